@@ -1,0 +1,86 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent. World values are
+// derived on demand and cached until this transform or an ancestor changes.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace dd {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  [[nodiscard]] SceneObject& gameObject() const { return owner_; }
+
+  // ---- local ----
+  [[nodiscard]] const Vec3& localPosition() const { return localPosition_; }
+  [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
+  [[nodiscard]] const Vec3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& q);
+  void SetLocalScale(const Vec3& s);
+  [[nodiscard]] Vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const Vec3& degrees);
+
+  // ---- world ----
+  [[nodiscard]] Vec3 position() const;
+  [[nodiscard]] Quat rotation() const;
+  [[nodiscard]] Vec3 lossyScale() const;
+  [[nodiscard]] Vec3 eulerAngles() const;
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& q);
+  void SetEulerAngles(const Vec3& degrees);
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+  [[nodiscard]] const Mat4& localToWorldMatrix() const;
+  [[nodiscard]] Mat4 worldToLocalMatrix() const;
+
+  [[nodiscard]] Vec3 forward() const { return rotation() * kVec3Forward; }
+  [[nodiscard]] Vec3 right() const { return rotation() * kVec3Right; }
+  [[nodiscard]] Vec3 up() const { return rotation() * kVec3Up; }
+  void SetForward(const Vec3& f) { SetRotation(LookRotation(f)); }
+
+  [[nodiscard]] Vec3 TransformPoint(const Vec3& p) const;
+  [[nodiscard]] Vec3 InverseTransformPoint(const Vec3& p) const;
+  [[nodiscard]] Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+  [[nodiscard]] Vec3 InverseTransformDirection(const Vec3& d) const;
+
+  void Translate(const Vec3& delta, Space space = Space::Self);
+  void Rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+  void LookAt(const Vec3& worldPoint, const Vec3& up = kVec3Up);
+
+  // ---- hierarchy ----
+  [[nodiscard]] Transform* parent() const;
+  // Re-parents; with keepWorld the world position, rotation and scale stay as they were.
+  void SetParent(Transform* newParent, bool keepWorld = true);
+  [[nodiscard]] int childCount() const;
+  [[nodiscard]] Transform& GetChild(int index) const;
+  [[nodiscard]] Transform* Find(std::string_view path) const;
+  [[nodiscard]] int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  [[nodiscard]] Transform& root() const;
+  [[nodiscard]] bool IsChildOf(const Transform& other) const;
+
+ private:
+  friend class SceneObject;
+  void MarkDirty();
+  void Recompute() const;
+
+  SceneObject& owner_;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  mutable bool dirty_ = true;
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 lossyScale_{1, 1, 1};
+};
+
+}  // namespace dd

@@ -1,0 +1,183 @@
+#pragma once
+// The world: every scene object, the clocks, the timed sequences, the engine systems (physics,
+// input, tweens, animators, labels) and the frame loop that drives them in a fixed order:
+//  1. physics steps due: components' PhysicsStep, then each system's step (physics, triggers)
+//  2. input   3. OnFirstFrame   4. Update   5. timed sequences   6. tweens   7. animators
+//  8. AfterUpdate   9. immediate-mode labels   10. the after-frame queue
+//  11. deferred destroys   12. a requested scene load
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Sequence.h"
+#include "engine/time/Time.h"
+
+namespace dd {
+
+class SceneLoader;
+
+// An engine service with a place in the frame (physics, input routing, tweens, animators, ...).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void OnPhysicsStep(float /*dt*/) {}
+  virtual void OnInput() {}
+  virtual void OnTweens() {}
+  virtual void OnAnimators() {}
+  virtual void OnLabels() {}
+  // Before the objects of the old scene are destroyed by a scene load.
+  virtual void OnSceneUnloading() {}
+  virtual void OnSceneLoaded(int /*buildIndex*/) {}
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- clocks ----
+  [[nodiscard]] Time& time() { return time_; }
+  [[nodiscard]] const Time& time() const { return time_; }
+
+  // ---- objects ----
+  // Creates an active object (under `parent` when given); its components run their hooks as they
+  // are added, unless a build is open.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Deferred to the end of the frame; OnDestroy runs then and Refs turn false.
+  void Destroy(SceneObject* obj);
+  void Destroy(Component* c);
+  // Now: hooks run and Refs turn false at once; memory is released at the end of the frame.
+  void DestroyImmediate(SceneObject* obj);
+  void DestroyAll();
+
+  // Content builds whole trees with hooks held back until every field is set; then each built
+  // object's components get OnCreate and OnEnable, in tree order.
+  void BeginBuild();
+  void EndBuild();
+  [[nodiscard]] bool building() const { return buildDepth_ > 0; }
+
+  [[nodiscard]] const std::vector<SceneObject*>& roots() const { return roots_; }
+  // Object by path from a root ("Canvas/GamePlay"), inactive ones included.
+  [[nodiscard]] SceneObject* Find(std::string_view path) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+  [[nodiscard]] SceneObject* FindWithTag(std::string_view tag) const;
+  // Keeps a root object (and its subtree) across scene loads.
+  void KeepAcrossLoads(SceneObject* obj);
+
+  // ---- the frame ----
+  void Frame(float dt);
+  // Runs `action` on the main thread after this frame's regular updates (step 10). Thread-safe.
+  void Post(std::function<void()> action);
+  void SendFocus(bool focused);
+  void SendQuit();
+  [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // ---- sequences ----
+  [[nodiscard]] SequenceRunner& sequences() { return sequences_; }
+
+  // ---- scenes ----
+  [[nodiscard]] SceneLoader& scenes() { return *scenes_; }
+
+  // ---- systems ----
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args);
+  template <class T>
+  [[nodiscard]] T* GetSystem() const;
+
+  // Counters for tests and benchmarks.
+  [[nodiscard]] std::size_t UpdatingCount() const;
+  [[nodiscard]] std::size_t ObjectCount() const { return objectCount_; }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class SceneLoader;
+  friend class Transform;
+
+  enum ListId { kUpdate = 0, kPhysics = 1, kAfter = 2, kLabels = 3 };
+  void Sync(SceneObject& obj);
+  void CreateComponent(Component& c);
+  void StartRunning(Component& c);
+  void StopRunning(Component& c);
+  void AddToList(ListId id, Component& c);
+  void RemoveFromList(ListId id, Component& c);
+  void CompactLists();
+  void DestroyNow(SceneObject& obj);
+  void DestroyComponentNow(Component& c);
+  void Detach(SceneObject& obj);
+  void FreeGraveyard();
+  void RunAfterFrameQueue();
+  void RunFirstFrames();
+  template <class Fn>
+  void WalkList(ListId id, Fn&& fn);
+
+  Time time_;
+  SequenceRunner sequences_;
+  std::unique_ptr<SceneLoader> scenes_;
+  std::vector<SceneObject*> roots_;
+  std::size_t objectCount_ = 0;
+  int buildDepth_ = 0;
+  std::vector<Ref<SceneObject>> built_;
+  std::vector<Component*> lists_[4];
+  bool listDirty_[4] = {false, false, false, false};
+  int walking_ = 0;
+  std::vector<Ref<Component>> firstFrame_;
+  std::vector<Ref<SceneObject>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
+  std::vector<SceneObject*> graveyard_;
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  std::mutex postMutex_;
+  std::atomic<bool> hasPosted_{false};
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> running_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+  bool quitRequested_ = false;
+};
+
+// ---- template definitions --------------------------------------------------------------------
+
+template <class T, class... Args>
+T& World::AddSystem(Args&&... args) {
+  auto sys = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *sys;
+  systems_.emplace_back(std::type_index(typeid(T)), std::move(sys));
+  return ref;
+}
+
+template <class T>
+T* World::GetSystem() const {
+  for (const auto& [type, sys] : systems_)
+    if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
+  for (const auto& [type, sys] : systems_)
+    if (auto* t = dynamic_cast<T*>(sys.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+  for (SceneObject* r : roots_)
+    if (!r->destroyed())
+      if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+void World::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+  for (SceneObject* r : roots_)
+    if (!r->destroyed()) r->GetComponentsInChildren<T>(out, includeInactive);
+}
+
+}  // namespace dd

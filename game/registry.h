@@ -1,0 +1,6 @@
+#pragma once
+#include "engine/scene/TypeRegistry.h"
+
+namespace dd::game {
+void RegisterGameTypes(TypeRegistry& registry);
+}

@@ -18,6 +18,14 @@ function(dd_add_test_folder dir)
   target_link_libraries(${_name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${_name} PRIVATE DD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${_name} COMMAND ${_name} --gtest_brief=1)
-  set_tests_properties(${_name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300
+  # Folders named in tests/tsan.txt also run in the ThreadSanitizer build.
+  set(_labels ${ARG_LABELS})
+  if(EXISTS ${CMAKE_SOURCE_DIR}/tests/tsan.txt)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/tests/tsan.txt _tsan)
+    if(_rel IN_LIST _tsan)
+      list(APPEND _labels tsan)
+    endif()
+  endif()
+  set_tests_properties(${_name} PROPERTIES LABELS "${_labels}" TIMEOUT 300
     ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

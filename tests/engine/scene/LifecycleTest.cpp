@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/World.h"
+
+namespace dd {
+namespace {
+
+std::vector<std::string> g_log;
+
+class Recorder : public Component {
+  DD_COMPONENT(Recorder)
+ public:
+  // Taken at construction, so OnCreate (which runs inside AddComponent) already knows it.
+  static inline std::string nextId = "r";
+  std::string id = nextId;
+  void OnCreate() override { g_log.push_back(id + ".create"); }
+  void OnEnable() override { g_log.push_back(id + ".enable"); }
+  void OnFirstFrame() override { g_log.push_back(id + ".first"); }
+  void Update() override { g_log.push_back(id + ".update"); }
+  void OnDisable() override { g_log.push_back(id + ".disable"); }
+  void OnDestroy() override { g_log.push_back(id + ".destroy"); }
+};
+
+class Quiet : public Component {
+  DD_COMPONENT(Quiet)
+};
+
+Recorder* AddRecorder(SceneObject* o, std::string id) {
+  Recorder::nextId = std::move(id);
+  return o->AddComponent<Recorder>();
+}
+
+class LifecycleTest : public testing::Test {
+ protected:
+  void SetUp() override { g_log.clear(); }
+  void Frame() { world.Frame(1.0f / 60.0f); }
+  World world;
+};
+
+TEST_F(LifecycleTest, OrderOfHooksAcrossCreationActivationAndDestroy) {
+  struct Case {
+    const char* name;
+    void (*act)(World&);
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"active object: create and enable at once, first frame before first update",
+       [](World& w) {
+         AddRecorder(w.CreateObject("a"), "a");
+         w.Frame(0.016f);
+       },
+       {"a.create", "a.enable", "a.first", "a.update"}},
+      {"inactive object: nothing until activated",
+       [](World& w) {
+         SceneObject* o = w.CreateObject("a");
+         o->SetActive(false);
+         AddRecorder(o, "a");
+         w.Frame(0.016f);
+         g_log.push_back("--");
+         o->SetActive(true);
+         w.Frame(0.016f);
+       },
+       {"--", "a.create", "a.enable", "a.first", "a.update"}},
+      {"deactivate then reactivate: disable, enable, no second first frame",
+       [](World& w) {
+         SceneObject* o = w.CreateObject("a");
+         AddRecorder(o, "a");
+         w.Frame(0.016f);
+         o->SetActive(false);
+         o->SetActive(true);
+         w.Frame(0.016f);
+       },
+       {"a.create", "a.enable", "a.first", "a.update", "a.disable", "a.enable", "a.update"}},
+      {"destroy is deferred to the end of the frame",
+       [](World& w) {
+         SceneObject* o = w.CreateObject("a");
+         AddRecorder(o, "a");
+         w.Destroy(o);
+         g_log.push_back("--");
+         w.Frame(0.016f);
+         w.Frame(0.016f);
+       },
+       {"a.create", "a.enable", "--", "a.first", "a.update", "a.disable", "a.destroy"}},
+      {"a disabled component: created, never enabled or updated",
+       [](World& w) {
+         SceneObject* o = w.CreateObject("a");
+         o->SetActive(false);
+         Recorder* r = AddRecorder(o, "a");
+         r->SetEnabled(false);
+         o->SetActive(true);
+         w.Frame(0.016f);
+       },
+       {"a.create"}},
+      {"child of an inactive parent waits for the parent",
+       [](World& w) {
+         SceneObject* p = w.CreateObject("p");
+         p->SetActive(false);
+         SceneObject* c = w.CreateObject("c", p);
+         AddRecorder(c, "c");
+         w.Frame(0.016f);
+         p->SetActive(true);
+       },
+       {"c.create", "c.enable"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    g_log.clear();
+    c.act(w);
+    EXPECT_EQ(g_log, c.expected);
+  }
+}
+
+class Spawner : public Component {
+  DD_COMPONENT(Spawner)
+ public:
+  bool spawned = false;
+  void Update() override {
+    g_log.push_back("spawner.update");
+    if (!spawned) {
+      spawned = true;
+      AddRecorder(world().CreateObject("child"), "child");
+    }
+  }
+};
+
+TEST_F(LifecycleTest, ObjectCreatedInsideUpdateStartsNextFrame) {
+  world.CreateObject("s")->AddComponent<Spawner>();
+  Frame();
+  Frame();
+  const std::vector<std::string> expected{"spawner.update", "child.create", "child.enable",
+                                          "child.first", "spawner.update", "child.update"};
+  EXPECT_EQ(g_log, expected);
+}
+
+class SelfDestroyer : public Component {
+  DD_COMPONENT(SelfDestroyer)
+ public:
+  Ref<SceneObject> victim;
+  void Update() override {
+    if (victim) world().DestroyImmediate(victim.get());
+  }
+};
+
+TEST_F(LifecycleTest, DestroyInMidFrameStopsLaterUpdatesAndKillsRefs) {
+  SceneObject* killer = world.CreateObject("killer");
+  SceneObject* victim = world.CreateObject("victim");
+  auto* d = killer->AddComponent<SelfDestroyer>();
+  AddRecorder(victim, "v");
+  d->victim = victim;
+  Ref<SceneObject> ref(victim);
+  Ref<Recorder> rref(victim->GetComponent<Recorder>());
+  Frame();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(rref);
+  EXPECT_EQ(rref.get(), nullptr);
+  // The victim was created after the killer, so it never got its update.
+  const std::vector<std::string> expected{"v.create", "v.enable", "v.first", "v.disable", "v.destroy"};
+  EXPECT_EQ(g_log, expected);
+  Frame();
+  EXPECT_EQ(world.ObjectCount(), 1u);
+}
+
+TEST_F(LifecycleTest, DisablingAComponentStopsUpdatesOnly) {
+  SceneObject* o = world.CreateObject("a");
+  Recorder* r = AddRecorder(o, "a");
+  Frame();
+  g_log.clear();
+  r->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(g_log, std::vector<std::string>{"a.disable"});
+  EXPECT_TRUE(o->activeInHierarchy());
+}
+
+TEST_F(LifecycleTest, UpdateListHoldsOnlyRunningUpdaters) {
+  for (int i = 0; i < 10; ++i) world.CreateObject("q")->AddComponent<Quiet>();
+  SceneObject* o = world.CreateObject("a");
+  AddRecorder(o, "a");
+  EXPECT_EQ(world.UpdatingCount(), 1u);
+  o->SetActive(false);
+  EXPECT_EQ(world.UpdatingCount(), 0u);
+}
+
+TEST_F(LifecycleTest, BuildHoldsHooksUntilFieldsAreSet) {
+  world.BeginBuild();
+  SceneObject* o = world.CreateObject("a");
+  Recorder* r = o->AddComponent<Recorder>();
+  EXPECT_TRUE(g_log.empty());
+  r->id = "built";
+  world.EndBuild();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"built.create", "built.enable"}));
+}
+
+TEST_F(LifecycleTest, HierarchyAndPaths) {
+  SceneObject* a = world.CreateObject("Canvas");
+  SceneObject* b = world.CreateObject("Panel", a);
+  SceneObject* c = world.CreateObject("Text", b);
+  EXPECT_EQ(world.Find("Canvas/Panel/Text"), c);
+  EXPECT_EQ(a->Find("Panel/Text"), c);
+  EXPECT_EQ(c->Path(), "Canvas/Panel/Text");
+  EXPECT_EQ(world.Find("Canvas/Nope"), nullptr);
+  b->SetActive(false);
+  EXPECT_FALSE(c->activeInHierarchy());
+  EXPECT_EQ(a->GetComponentInChildren<Recorder>(), nullptr);
+  AddRecorder(c, "t");
+  EXPECT_EQ(a->GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_NE(a->GetComponentInChildren<Recorder>(true), nullptr);
+}
+
+TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjectsAndRebuildsTheRest) {
+  int builds = 0;
+  std::vector<std::pair<int, int>> changes;
+  world.scenes().SetBuildList({"loading", "main"});
+  world.scenes().SetBuilder([&](World& w, int index, const std::string&) {
+    ++builds;
+    AddRecorder(w.CreateObject("scene" + std::to_string(index)), "s" + std::to_string(index));
+    return true;
+  });
+  world.scenes().AddSceneChangedListener([&](int prev, int cur) { changes.emplace_back(prev, cur); });
+  ASSERT_TRUE(world.scenes().LoadSceneNow(0));
+  SceneObject* keeper = world.CreateObject("AdsManager");
+  Recorder* kept = AddRecorder(keeper, "keep");
+  world.KeepAcrossLoads(keeper);
+  Ref<SceneObject> scene0(world.Find("scene0"));
+  world.scenes().LoadScene(1);
+  EXPECT_TRUE(scene0);  // the load waits for the end of the frame
+  Frame();
+  EXPECT_FALSE(scene0);
+  EXPECT_NE(world.Find("scene1"), nullptr);
+  EXPECT_EQ(world.Find("AdsManager"), keeper);
+  EXPECT_TRUE(Ref<Recorder>(kept));
+  EXPECT_EQ(world.scenes().activeSceneIndex(), 1);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{-1, 0}, {0, 1}}));
+}
+
+TEST_F(LifecycleTest, AfterFrameQueueRunsActionsQueuedByActions) {
+  std::vector<int> order;
+  world.Post([&] {
+    order.push_back(1);
+    world.Post([&] { order.push_back(3); });
+  });
+  world.Post([&] { throw std::runtime_error("boom"); });
+  world.Post([&] { order.push_back(2); });
+  LogCapture capture;
+  Frame();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(capture.Count(LogLevel::Error, "boom"), 1);
+}
+
+TEST(Transform, WorldAndLocalWithParents) {
+  World w;
+  SceneObject* p = w.CreateObject("p");
+  SceneObject* c = w.CreateObject("c", p);
+  p->transform().SetPosition({10, 0, 0});
+  p->transform().SetRotation(Euler(0, 90, 0));
+  p->transform().SetLocalScale({2, 2, 2});
+  c->transform().SetLocalPosition({0, 0, 1});
+  const Vec3 wp = c->transform().position();
+  EXPECT_NEAR(wp.x, 12.0f, 1e-4f);
+  EXPECT_NEAR(wp.z, 0.0f, 1e-4f);
+  EXPECT_NEAR(c->transform().lossyScale().x, 2.0f, 1e-5f);
+  // Re-parent keeping the world pose.
+  c->transform().SetParent(nullptr, true);
+  EXPECT_NEAR(c->transform().position().x, 12.0f, 1e-4f);
+  EXPECT_NEAR(c->transform().localScale().x, 2.0f, 1e-5f);
+  EXPECT_NEAR(c->transform().eulerAngles().y, 90.0f, 1e-3f);
+  // And without keeping it: the local pose stays.
+  c->transform().SetParent(&p->transform(), false);
+  EXPECT_NEAR(c->transform().localPosition().x, 12.0f, 1e-4f);
+  EXPECT_NEAR(p->transform().InverseTransformPoint(p->transform().TransformPoint({1, 2, 3})).y, 2.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace dd

@@ -8,6 +8,7 @@
 namespace dd {
 
 void Transform::MarkDirty() {
+  ++changeVersion_;
   if (dirty_) return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
   for (SceneObject* c : owner_.children_) c->transform_.MarkDirty();

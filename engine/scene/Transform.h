@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent. World values are
 // derived on demand and cached until this transform or an ancestor changes.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,11 @@ class Transform {
   [[nodiscard]] Transform& root() const;
   [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
+  // Grows whenever the world placement may have changed, by this transform or an ancestor. An
+  // observer that reads the placement each time it sees a new value never misses a change, so
+  // systems can skip the transforms that stood still.
+  [[nodiscard]] std::uint32_t changeVersion() const { return changeVersion_; }
+
  private:
   friend class SceneObject;
   void MarkDirty();
@@ -78,6 +84,7 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   mutable bool dirty_ = true;
+  std::uint32_t changeVersion_ = 0;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 lossyScale_{1, 1, 1};

@@ -1,0 +1,201 @@
+#include "engine/animation/AnimatorBinding.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+
+namespace dd {
+
+namespace {
+
+// Depth-first, children in order, inactive ones included: a doll's bones exist whether or not
+// some accessory below them is shown.
+SceneObject* FindByName(SceneObject& root, const std::string& name) {
+  for (SceneObject* ch : root.children()) {
+    if (ch->destroyed()) continue;
+    if (ch->name == name) return ch;
+    if (SceneObject* found = FindByName(*ch, name)) return found;
+  }
+  return nullptr;
+}
+
+SceneObject* FindBone(SceneObject& root, const std::string& key) {
+  if (key.empty()) return &root;
+  if (key.find('/') != std::string::npos) return root.Find(key);
+  return FindByName(root, key);
+}
+
+}  // namespace
+
+void AnimatorBinding::Bind(SceneObject& root, const AnimatorController& controller,
+                           std::vector<AnimatorBoneRest>& rest) {
+  bound_ = true;
+  controller_ = &controller;
+  keys_.clear();
+  bones_.clear();
+  trackBones_.assign(controller.clips.size(), {});
+  receivers_.assign(controller.clips.size(), {});
+  std::vector<std::string> unknownHandlers;
+  for (std::size_t c = 0; c < controller.clips.size(); ++c) {
+    const AnimationClip* clip = controller.clips[c].get();
+    if (!clip) continue;
+    auto& tracks = trackBones_[c];
+    tracks.reserve(clip->tracks.size());
+    for (const AnimationTrack& t : clip->tracks) {
+      const int b = BoneFor(root, t.bone, rest);
+      tracks.push_back(b);
+      if (b < 0) continue;
+      Bone& bone = bones_[static_cast<std::size_t>(b)];
+      (t.property == AnimatedProperty::RotationEuler ? bone.rotates : bone.moves) = true;
+    }
+    auto& receivers = receivers_[c];
+    receivers.resize(clip->events.size());
+    for (std::size_t e = 0; e < clip->events.size(); ++e) {
+      const std::string& fn = clip->events[e].function;
+      Receiver& r = receivers[e];
+      if (TypeRegistry::Global().FindHandler(fn, &r.type, &r.handler)) {
+        if (Component* target = FindReceiver(root, *r.type)) r.target = target;
+        continue;
+      }
+      r.type = nullptr;
+      r.handler = nullptr;
+      if (std::find(unknownHandlers.begin(), unknownHandlers.end(), fn) != unknownHandlers.end())
+        continue;
+      unknownHandlers.push_back(fn);
+      LogWarn(
+          "animator on '{}': clip '{}' calls '{}', which no component type offers; the event is "
+          "skipped",
+          root.Path(), clip->name, fn);
+    }
+  }
+}
+
+int AnimatorBinding::BoneFor(SceneObject& root, const std::string& key,
+                             std::vector<AnimatorBoneRest>& rest) {
+  for (const BoneKey& k : keys_)
+    if (k.key == key) return k.bone;
+  SceneObject* obj = FindBone(root, key);
+  if (!obj) {
+    // Skipped silently from now on: the doll may simply not have this bone.
+    LogWarn("animator on '{}': no bone '{}' below it; its tracks are skipped", root.Path(), key);
+    keys_.push_back({key, -1});
+    return -1;
+  }
+  // Two keys naming one object share its bone, so it is written once per frame.
+  for (std::size_t i = 0; i < bones_.size(); ++i)
+    if (bones_[i].object.get() == obj) {
+      keys_.push_back({key, static_cast<int>(i)});
+      return static_cast<int>(i);
+    }
+  Bone bone;
+  bone.object = obj;
+  auto it = std::find_if(rest.begin(), rest.end(),
+                         [&](const AnimatorBoneRest& r) { return r.bone == key; });
+  if (it == rest.end()) {
+    rest.push_back({key, obj->transform().localPosition(), obj->transform().localRotation()});
+    it = rest.end() - 1;
+  }
+  bone.restPosition = it->position;
+  bone.restRotation = it->rotation;
+  bones_.push_back(std::move(bone));
+  const int index = static_cast<int>(bones_.size()) - 1;
+  keys_.push_back({key, index});
+  return index;
+}
+
+Component* AnimatorBinding::FindReceiver(SceneObject& root, const TypeRegistry::TypeInfo& type) {
+  for (const auto& c : root.components())
+    if (c->IsAlive() && type.isA && type.isA(*c)) return c.get();
+  return nullptr;
+}
+
+void AnimatorBinding::ResetPose(Pose& pose) const { pose.assign(bones_.size(), BonePose{}); }
+
+void AnimatorBinding::Begin(Pose& pose) {
+  for (BonePose& b : pose) {
+    b.rotation = Quat{0, 0, 0, 0};
+    b.offset = Vec3{0, 0, 0};
+    b.rotationWeight = 0;
+  }
+}
+
+void AnimatorBinding::Add(int clipIndex, float clipTime, float weight, Pose& pose) const {
+  if (clipIndex < 0 || static_cast<std::size_t>(clipIndex) >= trackBones_.size() || weight <= 0.0f)
+    return;
+  const auto& tracks = trackBones_[static_cast<std::size_t>(clipIndex)];
+  const AnimationClip* clip = controller_ ? controller_->Clip(clipIndex) : nullptr;
+  if (!clip) return;
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    const int b = tracks[t];
+    if (b < 0) continue;
+    BonePose& bp = pose[static_cast<std::size_t>(b)];
+    const AnimationTrack& track = clip->tracks[t];
+    const Vec3 v = track.Sample(clipTime);
+    if (track.property == AnimatedProperty::PositionOffset) {
+      bp.offset += v * weight;
+    } else {
+      Quat q = Euler(v);
+      if (glm::dot(bp.rotation, q) < 0.0f) q = -q;
+      bp.rotation += q * weight;
+      bp.rotationWeight += weight;
+    }
+  }
+}
+
+void AnimatorBinding::End(Pose& pose) {
+  for (BonePose& b : pose) {
+    // A clip that leaves a bone alone holds it at rest for its share of the blend.
+    const float rest = 1.0f - b.rotationWeight;
+    if (rest > 0.0f) {
+      Quat id = kQuatIdentity;
+      if (glm::dot(b.rotation, id) < 0.0f) id = -id;
+      b.rotation += id * rest;
+    }
+    const float len = glm::length(b.rotation);
+    b.rotation = len > 1e-6f ? b.rotation / len : kQuatIdentity;
+    b.rotationWeight = 1.0f;
+  }
+}
+
+void AnimatorBinding::Blend(const Pose& from, const Pose& to, float t, Pose& out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i].rotation = Nlerp(from[i].rotation, to[i].rotation, t);
+    out[i].offset = from[i].offset + (to[i].offset - from[i].offset) * t;
+    out[i].rotationWeight = 1.0f;
+  }
+}
+
+void AnimatorBinding::Apply(const Pose& pose) const {
+  for (std::size_t i = 0; i < bones_.size(); ++i) {
+    const Bone& b = bones_[i];
+    SceneObject* obj = b.object.get();
+    if (!obj) continue;
+    Transform& t = obj->transform();
+    if (b.rotates) t.SetLocalRotation(b.restRotation * pose[i].rotation);
+    if (b.moves) t.SetLocalPosition(b.restPosition + pose[i].offset);
+  }
+}
+
+void AnimatorBinding::Fire(int clip, int event, SceneObject& root) {
+  if (clip < 0 || static_cast<std::size_t>(clip) >= receivers_.size()) return;
+  auto& list = receivers_[static_cast<std::size_t>(clip)];
+  if (event < 0 || static_cast<std::size_t>(event) >= list.size()) return;
+  Receiver& r = list[static_cast<std::size_t>(event)];
+  if (!r.handler) return;
+  // The receiver may have been added after binding, or replaced since.
+  if (!r.target) {
+    Component* c = FindReceiver(root, *r.type);
+    if (!c) {
+      if (!r.warned)
+        LogWarn("animator on '{}': no {} on it to receive an animation event; skipped", root.Path(),
+                r.type->name);
+      r.warned = true;
+      return;
+    }
+    r.target = c;
+  }
+  (*r.handler)(*r.target);
+}
+
+}  // namespace dd

@@ -1,0 +1,12 @@
+#pragma once
+// The reference display's ending animation on levels with a rival.
+// A tween player of its own type, so a reference to it finds this one and no other on the object.
+#include "engine/animation/TweenPlayer.h"
+
+namespace dd {
+
+class EndingTweener_MP final : public TweenPlayer {
+  DD_COMPONENT(EndingTweener_MP)
+};
+
+}  // namespace dd

@@ -1,0 +1,467 @@
+#include "engine/content/FieldReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/content/ResourceLibrary.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/World.h"
+
+namespace dd {
+
+namespace {
+
+// Restores a field path to its length on entry when the scope ends.
+class PathGuard {
+ public:
+  PathGuard(std::string& path, std::string_view append) : path_(path), size_(path.size()) {
+    path_ += append;
+  }
+  ~PathGuard() { path_.resize(size_); }
+  PathGuard(const PathGuard&) = delete;
+  PathGuard& operator=(const PathGuard&) = delete;
+
+ private:
+  std::string& path_;
+  std::size_t size_;
+};
+
+bool ReadFloats(const Json& v, float* out, std::size_t n) {
+  if (!v.is_array() || v.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!v[i].is_number()) return false;
+    out[i] = v[i].get<float>();
+  }
+  return true;
+}
+
+bool ReadInt(const Json& v, int& out) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+    out = static_cast<int>(u);
+    return true;
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(i);
+    return true;
+  }
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+      return false;
+    out = static_cast<int>(d);
+    return true;
+  }
+  return false;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ReadHexColor(std::string_view s, Color& out) {
+  if (s.starts_with('#')) s.remove_prefix(1);
+  if (s.size() != 6 && s.size() != 8) return false;
+  float c[4] = {1, 1, 1, 1};
+  for (std::size_t i = 0; i < s.size() / 2; ++i) {
+    const int hi = HexDigit(s[2 * i]), lo = HexDigit(s[2 * i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  out = Color(c[0], c[1], c[2], c[3]);
+  return true;
+}
+
+bool ReadColor(const Json& v, Color& out) {
+  if (v.is_string()) return ReadHexColor(v.get_ref<const std::string&>(), out);
+  float c[4] = {1, 1, 1, 1};
+  if (v.is_array() && v.size() == 3 && ReadFloats(v, c, 3)) {
+    out = Color(c[0], c[1], c[2], 1.0f);
+    return true;
+  }
+  if (!ReadFloats(v, c, 4)) return false;
+  out = Color(c[0], c[1], c[2], c[3]);
+  return true;
+}
+
+bool ReadQuat(const Json& v, Quat& out) {
+  float q[4];
+  if (v.is_array() && v.size() == 3 && ReadFloats(v, q, 3)) {
+    out = Euler(q[0], q[1], q[2]);
+    return true;
+  }
+  if (!ReadFloats(v, q, 4)) return false;
+  const Quat r(q[3], q[0], q[1], q[2]);
+  const float len = glm::length(r);
+  if (!(len > 1e-6f) || !std::isfinite(len)) return false;
+  out = r / len;
+  return true;
+}
+
+bool ReadKey(const Json& k, Keyframe& out) {
+  if (k.is_array()) {
+    float f[4] = {0, 0, 0, 0};
+    if (k.size() == 2 ? !ReadFloats(k, f, 2) : !ReadFloats(k, f, 4)) return false;
+    out = Keyframe{f[0], f[1], f[2], f[3]};
+    return true;
+  }
+  if (!k.is_object()) return false;
+  Keyframe key;
+  for (const auto& [name, val] : k.items()) {
+    if (!val.is_number()) return false;
+    const float f = val.get<float>();
+    if (name == "time") key.time = f;
+    else if (name == "value") key.value = f;
+    else if (name == "inTangent") key.inTangent = f;
+    else if (name == "outTangent") key.outTangent = f;
+    else return false;
+  }
+  out = key;
+  return true;
+}
+
+bool ReadCurve(const Json& v, AnimationCurve& out) {
+  const Json* keys = &v;
+  if (v.is_object() && v.size() == 1 && v.contains("keys")) keys = &v["keys"];
+  if (!keys->is_array()) return false;
+  std::vector<Keyframe> list;
+  list.reserve(keys->size());
+  for (const Json& k : *keys) {
+    Keyframe key;
+    if (!ReadKey(k, key)) return false;
+    list.push_back(key);
+  }
+  out = AnimationCurve(std::move(list));
+  return true;
+}
+
+// Collects the declared names of a field list, for naming the keys that are not among them.
+class NameCollector final : public FieldVisitor {
+ public:
+  std::vector<std::string_view> names;
+  void Visit(const char* name, const FieldRef&) override { names.emplace_back(name); }
+};
+
+class KeyMatcher final : public FieldVisitor {
+ public:
+  KeyMatcher(FieldReader& reader, const Json& object, std::string& path)
+      : reader_(reader), object_(object), path_(path) {}
+  void Visit(const char* name, const FieldRef& field) override {
+    auto it = object_.find(name);
+    if (it == object_.end()) return;
+    ++matched;
+    PathGuard g(path_, std::string(".") + name);
+    reader_.Read(field, *it, path_);
+  }
+  std::size_t matched = 0;
+
+ private:
+  FieldReader& reader_;
+  const Json& object_;
+  std::string& path_;
+};
+
+}  // namespace
+
+void FieldReader::Report(IssueKind kind, const std::string& field, std::string message) const {
+  if (!ctx_.diag) return;
+  ctx_.diag->Report(kind, std::string(ctx_.file), ctx_.object ? ctx_.object->Path() : std::string(),
+                    field, std::move(message));
+}
+
+void FieldReader::ReadFields(void* target, void (*visit)(void*, FieldVisitor&), const Json& object,
+                             std::string& fieldPath, std::initializer_list<std::string_view> skip) {
+  if (!object.is_object()) {
+    Report(IssueKind::WrongKind, fieldPath, fmt::format("expected an object of fields, got {}", JsonKindName(object)));
+    return;
+  }
+  KeyMatcher matcher(*this, object, fieldPath);
+  visit(target, matcher);
+  std::size_t skipped = 0;
+  for (std::string_view s : skip) skipped += object.contains(s) ? 1 : 0;
+  if (matcher.matched + skipped >= object.size()) return;
+  NameCollector names;
+  visit(target, names);
+  for (const auto& [key, val] : object.items()) {
+    if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+    if (std::find(names.names.begin(), names.names.end(), key) != names.names.end()) continue;
+    Report(IssueKind::UnknownField, fieldPath.empty() ? key : fieldPath + "." + key,
+           "no such field" + (fieldPath.empty() ? std::string() : " in " + fieldPath));
+  }
+}
+
+void FieldReader::ReadComponent(Component& c, const Json& entry) {
+  std::string path = c.TypeName();
+  ReadFields(
+      &c, [](void* t, FieldVisitor& v) { static_cast<Component*>(t)->Fields(v); }, entry, path,
+      {"type", "enabled", "//"});
+}
+
+bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
+  auto wrong = [&](const char* expected) {
+    Report(IssueKind::WrongKind, path, fmt::format("expected {}, got {}", expected, JsonKindName(v)));
+    return false;
+  };
+  switch (f.kind) {
+    case FieldKind::Int:
+      return ReadInt(v, *static_cast<int*>(f.ptr)) ? true : wrong("an integer");
+    case FieldKind::Float:
+      if (!v.is_number()) return wrong("a number");
+      *static_cast<float*>(f.ptr) = v.get<float>();
+      return true;
+    case FieldKind::Bool:
+      if (!v.is_boolean()) return wrong("true or false");
+      *static_cast<bool*>(f.ptr) = v.get<bool>();
+      return true;
+    case FieldKind::String:
+      if (!v.is_string()) return wrong("a string");
+      *static_cast<std::string*>(f.ptr) = v.get<std::string>();
+      return true;
+    case FieldKind::Vec2: {
+      Vec2 r;
+      if (!ReadFloats(v, &r.x, 2)) return wrong("[x, y]");
+      *static_cast<Vec2*>(f.ptr) = r;
+      return true;
+    }
+    case FieldKind::Vec3: {
+      Vec3 r;
+      if (!ReadFloats(v, &r.x, 3)) return wrong("[x, y, z]");
+      *static_cast<Vec3*>(f.ptr) = r;
+      return true;
+    }
+    case FieldKind::Vec4: {
+      Vec4 r;
+      if (!ReadFloats(v, &r.x, 4)) return wrong("[x, y, z, w]");
+      *static_cast<Vec4*>(f.ptr) = r;
+      return true;
+    }
+    case FieldKind::Quat:
+      return ReadQuat(v, *static_cast<Quat*>(f.ptr)) ? true
+                                                     : wrong("euler degrees [x, y, z] or a quaternion [x, y, z, w]");
+    case FieldKind::Color:
+      return ReadColor(v, *static_cast<Color*>(f.ptr)) ? true : wrong("a colour [r, g, b, a] or \"#RRGGBBAA\"");
+    case FieldKind::Curve:
+      return ReadCurve(v, *static_cast<AnimationCurve*>(f.ptr)) ? true
+                                                                 : wrong("a curve [[time, value, inTangent, outTangent], ...]");
+    case FieldKind::Enum: {
+      int value = 0;
+      if (v.is_string()) {
+        if (!f.enumMeta->ValueOf(v.get_ref<const std::string&>(), value)) {
+          std::string names;
+          for (const auto& n : f.enumMeta->names) names += (names.empty() ? "" : ", ") + n;
+          Report(IssueKind::WrongKind, path,
+                 fmt::format("'{}' is not one of {}", v.get_ref<const std::string&>(), names));
+          return false;
+        }
+      } else if (ReadInt(v, value)) {
+        if (!f.enumMeta->NameOf(value)) {
+          Report(IssueKind::WrongKind, path, fmt::format("{} is not a value of the enumeration", value));
+          return false;
+        }
+      } else {
+        return wrong("a member name or number");
+      }
+      *static_cast<int*>(f.ptr) = value;
+      return true;
+    }
+    case FieldKind::ObjectRef: return ReadObjectRef(f, v, path);
+    case FieldKind::ComponentRef: return ReadComponentRef(f, v, path);
+    case FieldKind::Asset: {
+      auto* slot = static_cast<AssetSlot*>(f.ptr);
+      if (v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty())) {
+        slot->path.clear();
+        slot->data.reset();
+        return true;
+      }
+      if (!v.is_string()) return wrong("an asset path");
+      std::string key, why;
+      const std::string& given = v.get_ref<const std::string&>();
+      if (ResourceLibrary::IsRecipe(given)) {
+        key = given;
+      } else if (!ResourceLibrary::NormalizePath(given, key, &why)) {
+        Report(IssueKind::Format, path, fmt::format("asset path '{}' {}", v.get_ref<const std::string&>(), why));
+        return false;
+      }
+      if (ctx_.assets && !ctx_.assets->AssetExists(f.assetType, key)) {
+        Report(IssueKind::MissingAsset, path,
+               ResourceLibrary::IsRecipe(key)
+                   ? fmt::format("'{}' is not a {} recipe that loads", key, f.assetType)
+                   : fmt::format("{} asset '{}' not found under the content folder", f.assetType, key));
+        return false;
+      }
+      slot->path = std::move(key);
+      slot->data.reset();
+      return true;
+    }
+    case FieldKind::Handlers: return ReadHandlers(f, v, path);
+    case FieldKind::Record:
+      if (!v.is_object()) return wrong("an object of fields");
+      ReadFields(f.ptr, f.record->visit, v, path);
+      return true;
+    case FieldKind::Array: {
+      if (!v.is_array()) return wrong("an array");
+      f.array->resize(f.ptr, v.size());
+      bool ok = true;
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        PathGuard g(path, fmt::format("[{}]", i));
+        ok = Read(f.array->element(f.ptr, i), v[i], path) && ok;
+      }
+      return ok;
+    }
+  }
+  return false;
+}
+
+SceneObject* FieldReader::ResolveRefObject(const Json& v, const std::string& path, bool allowComponentKeys) {
+  if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) {
+    Report(IssueKind::WrongKind, path, fmt::format("expected {{\"ref\": \"path\"}} or null, got {}", JsonKindName(v)));
+    return nullptr;
+  }
+  for (const auto& [key, val] : v.items()) {
+    if (key == "ref") continue;
+    if (allowComponentKeys && (key == "component" || key == "index")) continue;
+    Report(IssueKind::Format, path, fmt::format("unknown key '{}' in a reference", key));
+    return nullptr;
+  }
+  const std::string& target = v["ref"].get_ref<const std::string&>();
+  if (!ctx_.scope.allowRefs) {
+    Report(IssueKind::Format, path, "a data asset cannot reference scene objects");
+    return nullptr;
+  }
+  SceneObject* obj = ctx_.scope.Resolve(target);
+  if (!obj && target.starts_with('/') && !ctx_.scope.checkAbsolute) return nullptr;
+  if (!obj) Report(IssueKind::DanglingRef, path, fmt::format("no object at '{}'", target));
+  return obj;
+}
+
+bool FieldReader::ReadObjectRef(const FieldRef& f, const Json& v, const std::string& path) {
+  auto& ref = *static_cast<Ref<SceneObject>*>(f.ptr);
+  if (v.is_null()) {
+    ref.Reset();
+    return true;
+  }
+  SceneObject* obj = ResolveRefObject(v, path, false);
+  if (!obj) return false;
+  ref = obj;
+  return true;
+}
+
+bool FieldReader::ReadComponentRef(const FieldRef& f, const Json& v, const std::string& path) {
+  const ComponentRefMeta& meta = *f.compRef;
+  if (v.is_null()) {
+    meta.set(f.ptr, nullptr);
+    return true;
+  }
+  SceneObject* obj = ResolveRefObject(v, path, true);
+  if (!obj) return false;
+  int index = 0;
+  if (v.contains("index") && (!ReadInt(v["index"], index) || index < 0)) {
+    Report(IssueKind::WrongKind, path, "the component index must be a whole number of 0 or more");
+    return false;
+  }
+  std::string typeName;
+  const TypeRegistry::TypeInfo* named = nullptr;
+  if (v.contains("component")) {
+    if (!v["component"].is_string()) {
+      Report(IssueKind::WrongKind, path, "the component must be named by its type name");
+      return false;
+    }
+    typeName = v["component"].get<std::string>();
+    named = TypeRegistry::Global().Find(typeName);
+    if (!named) {
+      Report(IssueKind::UnknownType, path, fmt::format("unknown component type '{}'", typeName));
+      return false;
+    }
+  }
+  // The index-th component that is of the named type (when given) and fits the field. Probing
+  // sets the field, so a failed read puts back what it held.
+  Component* const before = meta.get(f.ptr);
+  int seen = 0;
+  bool namedButIncompatible = false;
+  for (const auto& c : obj->components()) {
+    if (!c->IsAlive()) continue;
+    if (named && !named->isA(*c)) continue;
+    if (!meta.set(f.ptr, c.get())) {
+      namedButIncompatible = named != nullptr;
+      continue;
+    }
+    if (seen++ == index) return true;
+  }
+  meta.set(f.ptr, before);
+  if (namedButIncompatible) {
+    Report(IssueKind::WrongKind, path, fmt::format("{} on '{}' is not a {}", typeName, v["ref"].get<std::string>(), meta.typeName));
+  } else {
+    Report(IssueKind::DanglingRef, path,
+           fmt::format("no {}{} on '{}'", named ? typeName : std::string(meta.typeName),
+                       index > 0 ? fmt::format(" #{}", index) : std::string(), v["ref"].get<std::string>()));
+  }
+  return false;
+}
+
+bool FieldReader::ReadHandlers(const FieldRef& f, const Json& v, std::string& path) {
+  auto& list = *static_cast<HandlerList*>(f.ptr);
+  if (v.is_null()) {
+    list.entries.clear();
+    return true;
+  }
+  if (!v.is_array()) {
+    Report(IssueKind::WrongKind, path, fmt::format("expected a list of handler names, got {}", JsonKindName(v)));
+    return false;
+  }
+  HandlerList read;
+  bool ok = true;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    PathGuard g(path, fmt::format("[{}]", i));
+    const Json& e = v[i];
+    HandlerEntry entry;
+    if (e.is_string()) {
+      entry.name = e.get<std::string>();
+    } else if (e.is_object() && e.contains("handler") && e["handler"].is_string()) {
+      entry.name = e["handler"].get<std::string>();
+      for (const auto& [key, val] : e.items()) {
+        if (key == "handler") continue;
+        if (key != "target") {
+          Report(IssueKind::Format, path, fmt::format("unknown key '{}' in a handler", key));
+          ok = false;
+          continue;
+        }
+        if (val.is_null()) continue;
+        SceneObject* target = ResolveRefObject(val, path, false);
+        if (!target) {
+          ok = false;
+          entry.name.clear();
+          break;
+        }
+        entry.target = target;
+      }
+      if (entry.name.empty()) continue;
+    } else {
+      Report(IssueKind::WrongKind, path,
+             fmt::format("expected \"Type.Handler\" or {{\"handler\": ..., \"target\": ...}}, got {}", JsonKindName(e)));
+      ok = false;
+      continue;
+    }
+    const TypeRegistry::TypeInfo* type = nullptr;
+    const TypeRegistry::Handler* handler = nullptr;
+    if (!TypeRegistry::Global().FindHandler(entry.name, &type, &handler)) {
+      Report(IssueKind::UnknownHandler, path, fmt::format("no handler '{}' is registered", entry.name));
+      ok = false;
+      continue;
+    }
+    read.entries.push_back(std::move(entry));
+  }
+  list = std::move(read);
+  return ok;
+}
+
+}  // namespace dd

@@ -1,0 +1,62 @@
+#pragma once
+// Reads content JSON into reflected fields. The JSON form of each field kind:
+//   int 3 | float 0.5 | bool true | string "text" | enum "Boy" or 1
+//   Vec2/3/4 [x, y(, z(, w))] | Quat [x, y, z] euler degrees or [x, y, z, w]
+//   Color [r, g, b(, a)] or "#RRGGBB(AA)" | curve [[time, value(, inTangent, outTangent)], ...]
+//   array [...] | record {"Field": value, ...} | asset "Meshes/dress" (null or "" for none)
+//   object reference {"ref": "Left/Collider"} | component reference {"ref": "Left"} (the field's
+//   type found on that object) or {"ref": "Left", "component": "BoxCollider", "index": 0}
+//   handlers ["ButtonsManager.BUTTON_Play", {"handler": "T.H", "target": {"ref": "Panel"}}]
+// A value of the wrong kind is reported with file, object and field, and the field keeps the
+// value it had: the object loads, the broken field does not.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "engine/content/ContentDiagnostics.h"
+#include "engine/content/Json.h"
+#include "engine/content/RefScope.h"
+#include "engine/scene/Reflect.h"
+
+namespace dd {
+
+class Component;
+class ResourceLibrary;
+
+struct ReadContext {
+  ContentDiagnostics* diag = nullptr;       // null: problems are skipped without a report
+  std::string_view file;                    // for reports
+  const SceneObject* object = nullptr;      // whose fields are read, for reports
+  RefScope scope;
+  const ResourceLibrary* assets = nullptr;  // when set, every asset path must name a file there
+};
+
+class FieldReader {
+ public:
+  explicit FieldReader(const ReadContext& ctx) : ctx_(ctx) {}
+
+  // Reads `value` into `field`; false (reported) when the value does not fit. `fieldPath` names
+  // the field in reports and is restored on return.
+  bool Read(const FieldRef& field, const Json& value, std::string& fieldPath);
+
+  // Reads the keys of `object` into the fields that `visit(target, ...)` declares. Keys that are
+  // no field are reported, except those in `skip`.
+  void ReadFields(void* target, void (*visit)(void*, FieldVisitor&), const Json& object,
+                  std::string& fieldPath, std::initializer_list<std::string_view> skip = {});
+
+  // A component's entry in a template: {"type": "Gate", "enabled": false, ...fields}.
+  void ReadComponent(Component& c, const Json& entry);
+
+  void Report(IssueKind kind, const std::string& field, std::string message) const;
+  [[nodiscard]] const ReadContext& context() const { return ctx_; }
+
+ private:
+  bool ReadObjectRef(const FieldRef& f, const Json& v, const std::string& path);
+  bool ReadComponentRef(const FieldRef& f, const Json& v, const std::string& path);
+  bool ReadHandlers(const FieldRef& f, const Json& v, std::string& path);
+  SceneObject* ResolveRefObject(const Json& v, const std::string& path, bool allowComponentKeys);
+
+  ReadContext ctx_;
+};
+
+}  // namespace dd

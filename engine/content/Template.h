@@ -1,0 +1,86 @@
+#pragma once
+// A template file in its compiled form: the tree of objects it describes, with every nested
+// template resolved to its own compiled form. Compiled once per resource path and shared; building
+// objects from it (TemplateBuilder) never touches the disk again.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentDiagnostics.h"
+#include "engine/content/Json.h"
+#include "engine/core/Math.h"
+
+namespace dd {
+
+class Template;
+class ResourceLibrary;
+using TemplateHandle = std::shared_ptr<const Template>;
+
+struct TemplateNode {
+  enum Has : std::uint16_t {
+    kName = 1, kTag = 2, kLayer = 4, kActive = 8, kPosition = 16, kRotation = 32, kScale = 64
+  };
+  struct ComponentDecl {
+    std::string type;
+    const Json* entry = nullptr;  // {"type": ..., fields...} inside the template's document
+    bool enabled = true;
+  };
+
+  std::uint16_t has = 0;  // which of the values below the file gives (an instance overrides only those)
+  std::string name = "Object";
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vec3 position{0, 0, 0};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 scale{1, 1, 1};
+  std::vector<ComponentDecl> components;
+  std::vector<TemplateNode> children;
+
+  // A nested template ("template": "track/gate_pair"): built whole, then the values above apply
+  // to its root, the components and children above are added, and `overrides` ("set") apply.
+  std::string templatePath;
+  TemplateHandle nested;
+  const Json* overrides = nullptr;
+  // Reported when compiled; the builder skips the object.
+  bool broken = false;
+  std::string path;  // object path inside the file, for reports
+
+  [[nodiscard]] bool IsInstance() const { return !templatePath.empty(); }
+};
+
+class Template {
+ public:
+  // `path` is the resource path ("track/gate_pair"); nested templates load through `library`.
+  static std::shared_ptr<Template> Compile(std::shared_ptr<const Json> doc, std::string path,
+                                           ResourceLibrary& library);
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+  // "track/gate_pair.json": what reports name.
+  [[nodiscard]] const std::string& file() const { return file_; }
+  // A scene file ({"objects": [...]}) has any number of roots; a template file has one.
+  [[nodiscard]] bool isScene() const { return isScene_; }
+  [[nodiscard]] const std::vector<TemplateNode>& roots() const { return roots_; }
+  // Problems found while compiling (format, missing nested templates).
+  [[nodiscard]] const std::vector<ContentIssue>& issues() const { return issues_; }
+  [[nodiscard]] const Json& document() const { return *doc_; }
+  // Objects built from this template and the nodes below it, nested templates counted whole.
+  [[nodiscard]] std::size_t objectCount() const { return objectCount_; }
+
+  // True only the first time: a template's problems are reported once per run, not per copy.
+  bool TakeReport() const { return !reported_.exchange(true); }
+
+ private:
+  friend class TemplateCompiler;
+  std::string path_, file_;
+  bool isScene_ = false;
+  std::vector<TemplateNode> roots_;
+  std::vector<ContentIssue> issues_;
+  std::shared_ptr<const Json> doc_;
+  std::size_t objectCount_ = 0;
+  mutable std::atomic<bool> reported_{false};
+};
+
+}  // namespace dd

@@ -1,0 +1,131 @@
+#pragma once
+// Internal to engine/physics: include only from its .cpp files, which alone may see Bullet.
+//
+// The geometry of every collider in the physics world: its exact volume, its world pose, and its
+// leaf in one of three bounding-volume trees (resting trigger volumes, resting solids, and
+// everything that moves), for the trigger tracker and the queries. Standalone solids are also
+// handed to the dynamics world.
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/Dynamics.h"
+
+namespace dd {
+class Collider;
+class SceneObject;
+class Transform;
+}  // namespace dd
+
+namespace dd::physics {
+
+enum class Tree { RestingTriggers = 0, RestingSolids = 1, Moving = 2 };
+
+struct ColliderSlot {
+  Collider* collider = nullptr;  // null when the slot is free
+  SceneObject* object = nullptr;
+  const Transform* transform = nullptr;
+  int body = -1;  // the body it moves with
+  bool trigger = false;
+  bool mover = false;         // has a body, or moved since it was enabled
+  bool inDynamics = false;    // a standalone solid in the dynamics world
+  bool queued = false;        // waiting for the next trigger test
+  std::uint32_t version = 0;  // transform change version the pose was read at
+  std::uint64_t testedStep = 0;
+  Vec3 scale{1, 1, 1};
+  btTransform pose = btTransform::getIdentity();  // world pose of the volume's centre
+  btDbvtVolume bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
+  std::unique_ptr<btConvexShape> testShape;   // the exact volume, for overlaps and rays
+  std::unique_ptr<btConvexShape> solidShape;  // the same volume with the solver's contact margin
+  std::unique_ptr<btCollisionObject> proxy;   // its stand-in for rays and the dynamics world
+  btDbvtNode* leaf = nullptr;
+  Tree tree = Tree::Moving;
+  int listIndex = -1;  // place in the resting or moving list
+};
+
+class ColliderSlots {
+ public:
+  explicit ColliderSlots(Dynamics& dynamics) : dynamics_(dynamics) {}
+  ~ColliderSlots();
+  ColliderSlots(const ColliderSlots&) = delete;
+  ColliderSlots& operator=(const ColliderSlots&) = delete;
+
+  int Add(Collider& c, int body);
+  void Remove(int s);
+  // The volume or the trigger flag changed.
+  void Rebuild(int s);
+  // The collider now moves with `body` (or with none).
+  void SetBody(int s, int body);
+  // Reshapes a body from the solid colliders moving with it, placed as their transforms are now.
+  void RebuildBodyShape(int body);
+
+  [[nodiscard]] ColliderSlot& operator[](int s) { return slots_[static_cast<std::size_t>(s)]; }
+  [[nodiscard]] const ColliderSlot& operator[](int s) const {
+    return slots_[static_cast<std::size_t>(s)];
+  }
+
+  // ---- per step ----
+  // Rebalances the trees that gained or lost leaves since the last step: sequential inserts (a
+  // level spawned gate by gate along the track) leave a lopsided tree that is slow to query.
+  void Rebalance();
+  // Resting colliders whose transform changed start moving.
+  void PollResting();
+  // Re-reads the poses of moving colliders whose transform changed (only the standalone solids
+  // before the simulation step; all of them after it).
+  void SyncMoving(bool solidsOnly);
+  // Colliders to test for trigger overlaps this step; cleared by the caller.
+  [[nodiscard]] std::vector<int>& toTest() { return toTest_; }
+
+  // ---- queries ----
+  // Slots whose bounds overlap `volume` in `tree`, appended to `out`.
+  void Candidates(Tree tree, const btDbvtVolume& volume, std::vector<int>& out) const;
+  // Exact overlap of two colliders' volumes.
+  [[nodiscard]] bool Overlap(int a, int b) const;
+  [[nodiscard]] bool Overlap(int s, const btConvexShape& shape, const btTransform& pose) const;
+  // Nearest hit along the segment over every tree; -1 when none.
+  int Raycast(const btVector3& from, const btVector3& to, bool triggers, float& fraction,
+              btVector3& normal) const;
+
+  [[nodiscard]] int count() const { return count_; }
+  [[nodiscard]] int movingCount() const { return static_cast<int>(moving_.size()); }
+  [[nodiscard]] int capacity() const { return static_cast<int>(slots_.size()); }
+
+ private:
+  struct Resting {
+    const Transform* transform;
+    std::uint32_t version;
+    int slot;
+  };
+  void BuildShapes(ColliderSlot& s);
+  void ReadPose(ColliderSlot& s);
+  void UpdateBounds(ColliderSlot& s);
+  void InsertLeaf(ColliderSlot& s, int index);
+  void RemoveLeaf(ColliderSlot& s);
+  void ListInsert(ColliderSlot& s, int index);
+  void ListRemove(ColliderSlot& s);
+  void StartMoving(int s);
+  void MakeMoving(ColliderSlot& s, int index);
+  void Queue(int s);
+  [[nodiscard]] btTransform CurrentPose(const ColliderSlot& s) const;
+  [[nodiscard]] btDbvt& tree(Tree t) { return trees_[static_cast<int>(t)]; }
+  [[nodiscard]] const btDbvt& tree(Tree t) const { return trees_[static_cast<int>(t)]; }
+
+  Dynamics& dynamics_;
+  std::vector<ColliderSlot> slots_;
+  std::vector<int> free_;
+  std::vector<Resting> resting_;
+  std::vector<int> moving_;
+  std::vector<int> toTest_;
+  std::vector<CompoundPart> parts_;
+  btDbvt trees_[3];
+  bool unbalanced_[3] = {false, false, false};
+  mutable btNodeStack stack_;
+  mutable btAlignedObjectArray<const btDbvtNode*> rayStack_;
+  mutable std::vector<int> rayCandidates_;
+  int count_ = 0;
+};
+
+}  // namespace dd::physics

@@ -1,0 +1,114 @@
+#include "engine/render/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+#include "engine/render/RenderWorld.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+
+namespace dd {
+
+void Camera::Fields(FieldVisitor& f) {
+  f("orthographic", orthographic);
+  f("fieldOfView", fieldOfView);
+  f("orthographicSize", orthographicSize);
+  f("nearClipPlane", nearClipPlane);
+  f("farClipPlane", farClipPlane);
+  f("depth", depth);
+  f("cullingMask", cullingMask);
+  f("clearFlags", clearFlags);
+  f("backgroundColor", backgroundColor);
+  f("rect", rect);
+}
+
+void Camera::OnEnable() { RenderWorld::Of(world()).Add(*this); }
+
+void Camera::OnDisable() {
+  if (RenderWorld* rw = world().GetSystem<RenderWorld>()) rw->Remove(*this);
+}
+
+Vec2 Camera::screenSize() const {
+  const RenderWorld* rw = world().GetSystem<RenderWorld>();
+  return rw ? Vec2(static_cast<float>(rw->screenWidth()), static_cast<float>(rw->screenHeight()))
+            : Vec2(1080.0f, 1920.0f);
+}
+
+Vec4 Camera::pixelRect() const {
+  const Vec2 s = screenSize();
+  return {rect.x * s.x, rect.y * s.y, rect.z * s.x, rect.w * s.y};
+}
+
+float Camera::aspect() const {
+  const Vec4 r = pixelRect();
+  return r.w > 0 ? r.z / r.w : 1.0f;
+}
+
+// Half extents of the view at distance 1 (perspective) or at any distance (orthographic).
+static Vec2 HalfExtent(const Camera& c) {
+  if (c.orthographic) return {c.orthographicSize * c.aspect(), c.orthographicSize};
+  const float t = std::tan(0.5f * c.fieldOfView * kDeg2Rad);
+  return {t * c.aspect(), t};
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+  const Vec3 v = glm::inverse(transform().rotation()) * (world - transform().position());
+  const Vec2 h = HalfExtent(*this);
+  Vec2 ndc;
+  if (orthographic) {
+    ndc = {v.x / h.x, v.y / h.y};
+  } else {
+    const float z = std::fabs(v.z) > 1e-12f ? v.z : 1e-12f;
+    ndc = {v.x / (z * h.x), v.y / (z * h.y)};
+  }
+  return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, v.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
+  const Vec2 h = HalfExtent(*this);
+  const Vec2 ndc{viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f};
+  const float z = viewport.z;
+  const Vec3 v = orthographic ? Vec3(ndc.x * h.x, ndc.y * h.y, z) : Vec3(ndc.x * h.x * z, ndc.y * h.y * z, z);
+  return transform().position() + transform().rotation() * v;
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  const Vec3 vp = WorldToViewportPoint(world);
+  const Vec4 r = pixelRect();
+  return {r.x + vp.x * r.z, r.y + vp.y * r.w, vp.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+  const Vec4 r = pixelRect();
+  const float u = r.z > 0 ? (screen.x - r.x) / r.z : 0.5f;
+  const float v = r.w > 0 ? (screen.y - r.y) / r.w : 0.5f;
+  return ViewportToWorldPoint({u, v, screen.z});
+}
+
+Ray Camera::ScreenPointToRay(const Vec2& screen) const {
+  Ray ray;
+  ray.origin = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
+  if (orthographic) {
+    ray.direction = transform().forward();
+  } else {
+    const Vec3 far = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane + 1.0f});
+    ray.direction = glm::normalize(far - ray.origin);
+  }
+  return ray;
+}
+
+Mat4 Camera::ViewMatrix() const {
+  const Mat4 world = glm::translate(Mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+  return glm::inverse(world);
+}
+
+Mat4 Camera::ProjectionMatrix() const {
+  if (orthographic) {
+    const Vec2 h = HalfExtent(*this);
+    return glm::orthoLH_NO(-h.x, h.x, -h.y, h.y, nearClipPlane, farClipPlane);
+  }
+  return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, aspect(), nearClipPlane, farClipPlane);
+}
+
+}  // namespace dd

@@ -1,0 +1,107 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace dd {
+
+void Canvas::Fields(FieldVisitor& f) {
+  f("renderMode", renderMode);
+  f("worldCamera", worldCamera);
+  f("planeDistance", planeDistance);
+  f("sortingOrder", sortingOrder);
+  f("scaleMode", scaleMode);
+  f("referenceResolution", referenceResolution);
+  f("matchWidthOrHeight", matchWidthOrHeight);
+}
+
+void Canvas::OnEnable() {
+  if (!isRootCanvas()) return;
+  UiSystem::Of(world()).Add(*this);
+  Refresh();
+  RectTransform::RealignTree(gameObject());
+}
+
+void Canvas::OnDisable() {
+  if (UiSystem* ui = world().GetSystem<UiSystem>()) ui->Remove(*this);
+}
+
+bool Canvas::isRootCanvas() const {
+  for (const SceneObject* o = gameObject().parent(); o; o = o->parent())
+    if (o->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Vec2 Canvas::screenSize() const {
+  const RenderWorld* rw = world().GetSystem<RenderWorld>();
+  return rw ? Vec2(static_cast<float>(rw->screenWidth()), static_cast<float>(rw->screenHeight()))
+            : Vec2(1080.0f, 1920.0f);
+}
+
+float Canvas::scaleFactor() const {
+  if (scaleMode == CanvasScaleMode::ConstantPixelSize) return 1.0f;
+  const Vec2 s = screenSize();
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+  const float rw = s.x / referenceResolution.x, rh = s.y / referenceResolution.y;
+  if (scaleMode == CanvasScaleMode::Expand) return std::min(rw, rh);
+  const float m = Clamp01(matchWidthOrHeight);
+  return std::exp2(std::log2(rw) + (std::log2(rh) - std::log2(rw)) * m);
+}
+
+Vec2 Canvas::canvasSize() const { return screenSize() / scaleFactor(); }
+
+Camera* Canvas::camera() const {
+  if (renderMode != CanvasRenderMode::ScreenSpaceCamera) return nullptr;
+  Camera* c = worldCamera.get();
+  return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+Vec2 Canvas::WorldToScreen(const Vec3& world) const {
+  if (const Camera* c = camera()) return Vec2(c->WorldToScreenPoint(world));
+  return {world.x, world.y};
+}
+
+Vec3 Canvas::ScreenToWorld(const Vec2& screen) const {
+  if (const Camera* c = camera()) return c->ScreenToWorldPoint({screen.x, screen.y, planeDistance});
+  return {screen.x, screen.y, 0.0f};
+}
+
+Ray Canvas::ScreenRay(const Vec2& screen) const {
+  if (const Camera* c = camera()) return c->ScreenPointToRay(screen);
+  return Ray{{screen.x, screen.y, -1e4f}, {0, 0, 1}};
+}
+
+void Canvas::Refresh() {
+  if (!isRootCanvas()) return;
+  const Vec2 screen = screenSize();
+  const float s = scaleFactor();
+  Vec3 pos{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
+  Quat rot = kQuatIdentity;
+  float unit = s;
+  if (const Camera* c = camera()) {
+    const Transform& ct = c->transform();
+    pos = ct.position() + ct.forward() * planeDistance;
+    rot = ct.rotation();
+    const float viewHeight = c->orthographic
+                                 ? 2.0f * c->orthographicSize
+                                 : 2.0f * planeDistance * std::tan(0.5f * c->fieldOfView * kDeg2Rad);
+    unit = s * viewHeight / screen.y;
+  }
+  Transform& t = transform();
+  // Only real changes are written, so the element transforms below keep their cached matrices.
+  if (t.position() != pos || t.rotation() != rot) t.SetPositionAndRotation(pos, rot);
+  const Vec3 scale{unit, unit, unit};
+  if (t.lossyScale() != scale) {
+    const Transform* p = t.parent();
+    const Vec3 ps = p ? p->lossyScale() : kVec3One;
+    t.SetLocalScale(scale / ps);
+  }
+}
+
+}  // namespace dd

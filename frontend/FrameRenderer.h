@@ -1,0 +1,76 @@
+#pragma once
+// Everything the front end draws in one frame, in order: the 3D world (at the quality level's
+// internal resolution), then the interface and the overlays in one batch on top.
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "frontend/gl/FontAtlas.h"
+#include "frontend/gl/MeshCache.h"
+#include "frontend/gl/RenderTarget.h"
+#include "frontend/gl/ShaderProgram.h"
+#include "frontend/gl/UiBatch.h"
+
+namespace dd {
+class World;
+}
+
+namespace dd::frontend {
+
+class WorldDrawer;
+class InterfaceDrawer;
+
+// What a quality level (0..2) changes in drawing.
+struct QualitySettings {
+  int level = 2;
+  float internalScale = 1.0f;  // world resolution relative to the window
+  bool shadows = true;
+  bool particleLayers = true;  // the extra layers of particle effects (glow, trails)
+  int shadowMapSize = 2048;
+};
+[[nodiscard]] QualitySettings QualityFor(int level);
+
+struct FrameSettings {
+  int width = 540;
+  int height = 960;
+  QualitySettings quality;
+  Vec2 shake{0.0f};  // view offset of a vibration pulse, in screen fractions
+  float dt = 1.0f / 60.0f;
+};
+
+class FrameRenderer {
+ public:
+  FrameRenderer();
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+  // Compiles the shaders and uploads the font; false (logged) when the GL context cannot.
+  bool Init();
+
+  // Advances what the front end simulates itself (particles) without drawing.
+  void Simulate(World& world, float dt);
+  // Draws the world and its interface into the framebuffer bound by the caller (window or
+  // target, of the settings' size); the overlays may then add to ui() before EndFrame.
+  void BeginFrame(World& world, const FrameSettings& s, unsigned targetFramebuffer);
+  void EndFrame();
+  // A bare frame: clear only (the benchmark's baseline).
+  void ClearOnly(const FrameSettings& s);
+
+  [[nodiscard]] UiBatch& ui() { return ui_; }
+  [[nodiscard]] const FontAtlas& font() const { return font_; }
+  [[nodiscard]] MeshCache& meshes() { return meshes_; }
+  [[nodiscard]] WorldDrawer& worldDrawer() { return *world_; }
+  [[nodiscard]] InterfaceDrawer& interfaceDrawer() { return *interface_; }
+
+ private:
+  FontAtlas font_;
+  UiBatch ui_;
+  MeshCache meshes_;
+  ShaderProgram blit_;
+  RenderTarget lowRes_;
+  unsigned emptyVao_ = 0;
+  std::unique_ptr<WorldDrawer> world_;
+  std::unique_ptr<InterfaceDrawer> interface_;
+};
+
+}  // namespace dd::frontend

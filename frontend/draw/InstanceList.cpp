@@ -1,0 +1,80 @@
+#include "frontend/draw/InstanceList.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace dd::frontend {
+
+namespace {
+constexpr std::uint32_t kTransparent = 1;
+constexpr std::uint32_t kCastsShadow = 2;
+static_assert(sizeof(MeshInstance) == sizeof(float) * 24, "the instance layout the shaders read");
+}  // namespace
+
+InstanceList::InstanceList() {
+  items_.reserve(1024);
+  instances_.reserve(1024);
+  sorted_.reserve(1024);
+  groups_.reserve(256);
+}
+
+InstanceList::~InstanceList() {
+  if (buffer_) glDeleteBuffers(1, &buffer_);
+}
+
+void InstanceList::Clear() {
+  items_.clear();
+  instances_.clear();
+  groups_.clear();
+}
+
+void InstanceList::Add(const GpuMesh* mesh, const void* materialKey, bool transparent,
+                       bool castsShadow, const MeshInstance& instance) {
+  if (!mesh) return;
+  const std::uint32_t flags = (transparent ? kTransparent : 0u) | (castsShadow ? kCastsShadow : 0u);
+  items_.push_back({mesh, materialKey, flags, static_cast<std::uint32_t>(instances_.size())});
+  instances_.push_back(instance);
+}
+
+void InstanceList::Prepare() {
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if ((a.flags & kTransparent) != (b.flags & kTransparent)) return (a.flags & kTransparent) < (b.flags & kTransparent);
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.material != b.material) return a.material < b.material;
+    return a.flags < b.flags;
+  });
+  sorted_.resize(items_.size());
+  groups_.clear();
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    sorted_[i] = instances_[it.index];
+    if (groups_.empty() || groups_.back().mesh != it.mesh || groups_.back().flags != it.flags) {
+      groups_.push_back({it.mesh, it.flags, static_cast<std::uint32_t>(i), 0});
+    }
+    ++groups_.back().count;
+  }
+  if (sorted_.empty()) return;
+  if (!buffer_) glGenBuffers(1, &buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  const std::size_t bytes = sorted_.size() * sizeof(MeshInstance);
+  if (bytes > bufferBytes_) bufferBytes_ = std::max(bytes, bufferBytes_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sorted_.data());
+}
+
+void InstanceList::DrawGroups(std::uint32_t mask, std::uint32_t want) const {
+  for (const Group& g : groups_) {
+    if ((g.flags & mask) != want) continue;
+    MeshCache::PointInstances(*g.mesh, buffer_, static_cast<std::size_t>(g.first) * sizeof(MeshInstance));
+    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(g.count));
+  }
+  glBindVertexArray(0);
+}
+
+void InstanceList::DrawOpaque() const { DrawGroups(kTransparent, 0); }
+void InstanceList::DrawTransparent() const { DrawGroups(kTransparent, kTransparent); }
+void InstanceList::DrawShadowCasters() const { DrawGroups(kCastsShadow, kCastsShadow); }
+
+}  // namespace dd::frontend

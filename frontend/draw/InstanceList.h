@@ -1,0 +1,62 @@
+#pragma once
+// The frame's mesh instances grouped by mesh and material: one instanced draw call per group,
+// every instance's transform, base colour and emission in one buffer uploaded once a frame.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "frontend/gl/MeshCache.h"
+
+namespace dd::frontend {
+
+struct MeshInstance {
+  Mat4 model{1.0f};
+  Vec4 color{1.0f};
+  Vec4 emission{0.0f};
+};
+
+class InstanceList {
+ public:
+  InstanceList();
+  ~InstanceList();
+  InstanceList(const InstanceList&) = delete;
+  InstanceList& operator=(const InstanceList&) = delete;
+
+  void Clear();
+  // `materialKey` groups instances that share a material (any stable identity).
+  void Add(const GpuMesh* mesh, const void* materialKey, bool transparent, bool castsShadow,
+           const MeshInstance& instance);
+  // Sorts into groups and uploads the instance buffer; call once before the passes.
+  void Prepare();
+  // Draws the opaque (or the transparent) groups with the shader already in use.
+  void DrawOpaque() const;
+  void DrawTransparent() const;
+  void DrawShadowCasters() const;
+
+  [[nodiscard]] std::size_t instanceCount() const { return items_.size(); }
+  [[nodiscard]] std::size_t groupCount() const { return groups_.size(); }
+
+ private:
+  struct Item {
+    const GpuMesh* mesh;
+    const void* material;
+    std::uint32_t flags;  // bit 0 transparent, bit 1 casts shadow
+    std::uint32_t index;  // into instances_
+  };
+  struct Group {
+    const GpuMesh* mesh;
+    std::uint32_t flags;
+    std::uint32_t first;
+    std::uint32_t count;
+  };
+  void DrawGroups(std::uint32_t mask, std::uint32_t want) const;
+
+  std::vector<Item> items_;
+  std::vector<MeshInstance> instances_;
+  std::vector<MeshInstance> sorted_;
+  std::vector<Group> groups_;
+  unsigned buffer_ = 0;
+  std::size_t bufferBytes_ = 0;
+};
+
+}  // namespace dd::frontend

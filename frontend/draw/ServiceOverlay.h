@@ -1,0 +1,58 @@
+#pragma once
+// What the simulated services put on the screen: the full-screen advert card (countdown, close
+// button; a rewarded card grants its reward only when watched to the end), banner and medium
+// rectangle placeholders at their positions, the current toast, and the vibrator's pulses as a
+// brief shake of the view.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/services/AdPresenter.h"
+#include "frontend/Frontend.h"
+#include "frontend/gl/UiBatch.h"
+
+namespace dd::frontend {
+
+class ServiceOverlay {
+ public:
+  // Reads the services once a frame (cheap: counters and the presenter's card) and lays the
+  // card out for a screen of width x height pixels.
+  void Update(Host& host, double gameSeconds, float dt, int width, int height);
+  void Draw(UiBatch& ui, int width, int height);
+  // A press and release at screen pixels while a card is up; true when the card took it.
+  bool PointerDown(float x, float y);
+  bool PointerUp(Host& host, float x, float y);
+  [[nodiscard]] bool cardUp() const { return card_.has_value(); }
+  // The view offset of the current vibration pulse, in screen fractions.
+  [[nodiscard]] Vec2 shake() const { return shake_; }
+  // Non-interactive runs (pictures, benchmarks): watched cards close themselves.
+  void SetAutoClose(bool on) { autoClose_ = on; }
+
+ private:
+  [[nodiscard]] double Now(Host& host, double gameSeconds) const;
+  [[nodiscard]] double Remaining() const;
+
+  std::optional<AdCard> card_;
+  double now_ = 0.0;
+  UiRect closeRect_{};
+  bool pressedClose_ = false;
+  bool autoClose_ = false;
+
+  std::vector<AdViewOnScreen> views_;
+  double nextViewPoll_ = 0.0;
+
+  std::uint64_t toastSeq_ = 0;
+  int toastCount_ = 0;
+  std::string toastText_;
+  double toastUntil_ = -1.0;
+  double toastFrom_ = 0.0;
+
+  int pulses_ = 0;
+  float shakeLeft_ = 0.0f;
+  float shakeTime_ = 0.0f;
+  Vec2 shake_{0.0f};
+};
+
+}  // namespace dd::frontend

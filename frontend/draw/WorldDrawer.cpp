@@ -1,0 +1,228 @@
+#include "frontend/draw/WorldDrawer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/scene/World.h"
+#include "frontend/draw/ParticleSimulator.h"
+#include "frontend/gl/ShaderSources.h"
+
+namespace dd::frontend {
+
+namespace {
+// The sky behind cameras that clear to a skybox: the game's bright daylight.
+constexpr Color kSky{0.62f, 0.80f, 0.96f, 1.0f};
+}  // namespace
+
+bool WorldDrawer::Lit::Build(const char* defines) {
+  if (!program.Build(kLitShader.name, kLitShader.body, defines)) return false;
+  viewProj = program.Uniform("uViewProj");
+  lightViewProj = program.Uniform("uLightViewProj");
+  lightDir = program.Uniform("uLightDir");
+  lightColor = program.Uniform("uLightColor");
+  sky = program.Uniform("uSkyColor");
+  ground = program.Uniform("uGroundColor");
+  cameraPos = program.Uniform("uCameraPos");
+  fogColor = program.Uniform("uFogColor");
+  fog = program.Uniform("uFog");
+  shadowMap = program.Uniform("uShadowMap");
+  bones = program.Uniform("uBones");
+  return true;
+}
+
+bool WorldDrawer::Shadow::Build(const char* defines) {
+  if (!program.Build(kShadowShader.name, kShadowShader.body, defines)) return false;
+  lightViewProj = program.Uniform("uLightViewProj");
+  bones = program.Uniform("uBones");
+  return true;
+}
+
+WorldDrawer::WorldDrawer() : particles_(std::make_unique<ParticleSimulator>()) {
+  skinned_.reserve(64);
+  bones_.reserve(64 * 24);
+}
+WorldDrawer::~WorldDrawer() = default;
+
+bool WorldDrawer::Init(MeshCache& meshes) {
+  meshes_ = &meshes;
+  return lit_.Build("") && litSkinned_.Build(kSkinnedDefines) && litShadowed_.Build(kShadowedDefines) &&
+         litSkinnedShadowed_.Build(kSkinnedShadowedDefines) && shadow_.Build("") &&
+         shadowSkinned_.Build(kSkinnedDefines) && batch_.Init();
+}
+
+void WorldDrawer::Simulate(World& world, float dt) { particles_->Step(world, dt); }
+
+void WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const Vec3& forward) {
+  const int size = s.quality.shadowMapSize;
+  if (!shadowMap_.Ensure(RenderTarget::Kind::DepthOnly, size, size)) return;
+  // The sun's box follows the point the camera looks at, so the shadows near the runner stay
+  // sharp whatever the length of the track.
+  const Vec3 focus = eye + forward * 9.0f;
+  const float extent = 16.0f;
+  const Mat4 lightView = glm::lookAtLH(focus - lightDir_ * 30.0f, focus, Vec3(0, 0, 1));
+  const Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 0.1f, 70.0f);
+  lightViewProj_ = lightProj * lightView;
+  shadowMap_.Bind();
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  shadow_.program.Use();
+  glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  instances_.DrawShadowCasters();
+  stats_.drawCalls += static_cast<int>(instances_.groupCount());
+  if (!skinned_.empty()) {
+    shadowSkinned_.program.Use();
+    glUniformMatrix4fv(shadowSkinned_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+    DrawSkinnedShadows();
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void WorldDrawer::SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec3& eye,
+                                 const Color& fog, float farClip) const {
+  lit.program.Use();
+  glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  glUniform3f(lit.lightDir, lightDir_.x, lightDir_.y, lightDir_.z);
+  glUniform3f(lit.lightColor, 0.70f, 0.68f, 0.62f);
+  glUniform3f(lit.sky, 0.44f, 0.47f, 0.54f);
+  glUniform3f(lit.ground, 0.30f, 0.27f, 0.28f);
+  glUniform3f(lit.cameraPos, eye.x, eye.y, eye.z);
+  glUniform3f(lit.fogColor, fog.r, fog.g, fog.b);
+  // Far props fade into the sky instead of popping at the far plane.
+  glUniform2f(lit.fog, farClip * 0.6f, farClip);
+  glUniform1i(lit.shadowMap, 1);
+}
+
+void WorldDrawer::DrawSkinned(const Lit& lit, bool transparent) const {
+  for (const SkinnedDraw& d : skinned_) {
+    if (d.transparent != transparent) continue;
+    glUniformMatrix4fv(lit.bones, static_cast<GLsizei>(d.boneCount), GL_FALSE, &bones_[d.firstBone][0][0]);
+    glBindVertexArray(d.mesh->vao);
+    // One renderer, one draw: the per-instance attributes become constants.
+    for (GLuint a = 3; a <= 8; ++a) glDisableVertexAttribArray(a);
+    glVertexAttrib4fv(7, &d.color[0]);
+    glVertexAttrib4fv(8, &d.emission[0]);
+    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    for (GLuint a = 3; a <= 8; ++a) glEnableVertexAttribArray(a);
+  }
+  glBindVertexArray(0);
+}
+
+void WorldDrawer::DrawSkinnedShadows() const {
+  for (const SkinnedDraw& d : skinned_) {
+    if (d.transparent) continue;
+    glUniformMatrix4fv(shadowSkinned_.bones, static_cast<GLsizei>(d.boneCount), GL_FALSE,
+                       &bones_[d.firstBone][0][0]);
+    glBindVertexArray(d.mesh->vao);
+    for (GLuint a = 3; a <= 8; ++a) glDisableVertexAttribArray(a);
+    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    for (GLuint a = 3; a <= 8; ++a) glEnableVertexAttribArray(a);
+  }
+  glBindVertexArray(0);
+}
+
+void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const FrameSettings& s,
+                             unsigned fb, int w, int h, bool first) {
+  Gather(rw, cam, s);
+  instances_.Prepare();
+  const Vec3 eye = cam.transform().position();
+  const Vec3 forward = cam.transform().forward();
+  eye_ = eye;
+  const bool shadows = s.quality.shadows && s.quality.shadowMapSize > 0 && !cam.orthographic &&
+                       (instances_.instanceCount() > 0 || !skinned_.empty());
+  if (shadows) DrawShadowMap(s, eye, forward);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  const Vec4 r = cam.rect;
+  const int vx = static_cast<int>(r.x * static_cast<float>(w)), vy = static_cast<int>(r.y * static_cast<float>(h));
+  const int vw = std::max(1, static_cast<int>(r.z * static_cast<float>(w)));
+  const int vh = std::max(1, static_cast<int>(r.w * static_cast<float>(h)));
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  Color fog = kSky;
+  switch (cam.clearFlags) {
+    case CameraClearFlags::Skybox:
+      glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::SolidColor:
+      fog = cam.backgroundColor;
+      glClearColor(fog.r, fog.g, fog.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+  glDisable(GL_SCISSOR_TEST);
+
+  Mat4 proj = cam.ProjectionMatrix();
+  if (first && s.shake != Vec2(0.0f)) proj = glm::translate(Mat4(1.0f), Vec3(s.shake * 2.0f, 0.0f)) * proj;
+  const Mat4 viewProj = proj * cam.ViewMatrix();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // Recipe meshes are closed, but authored planes are seen from both sides.
+  glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.texture() : 0);
+  glActiveTexture(GL_TEXTURE0);
+  const Lit& lit = shadows ? litShadowed_ : lit_;
+  const Lit& litSkinned = shadows ? litSkinnedShadowed_ : litSkinned_;
+  SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane);
+  instances_.DrawOpaque();
+  if (!skinned_.empty()) {
+    SetLitUniforms(litSkinned, viewProj, eye, fog, cam.farClipPlane);
+    DrawSkinned(litSkinned, false);
+  }
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane);
+  instances_.DrawTransparent();
+  if (!skinned_.empty()) {
+    SetLitUniforms(litSkinned, viewProj, eye, fog, cam.farClipPlane);
+    DrawSkinned(litSkinned, true);
+  }
+  glDepthMask(GL_TRUE);
+  stats_.instances += instances_.instanceCount();
+  stats_.meshGroups += instances_.groupCount();
+  stats_.skinned += skinned_.size();
+  stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
+
+  batch_.Draw(viewProj);
+  stats_.batchVertices += batch_.vertexCount();
+  if (batch_.vertexCount()) ++stats_.drawCalls;
+  glDisable(GL_BLEND);
+  ++stats_.cameras;
+}
+
+void WorldDrawer::Draw(World& world, const FrameSettings& s, unsigned framebuffer, int w, int h) {
+  stats_ = {};
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, w, h);
+  glDepthMask(GL_TRUE);
+  glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const RenderWorld* rw = world.GetSystem<RenderWorld>();
+  if (!rw) return;
+  bool first = true;
+  for (const Camera* cam : rw->cameras()) {
+    if (!cam || !cam->isActiveAndEnabled()) continue;
+    DrawCamera(*rw, *cam, s, framebuffer, w, h, first);
+    first = false;
+  }
+}
+
+}  // namespace dd::frontend

@@ -1,0 +1,142 @@
+// Reading the engine's render model into one camera's draw lists: instances by mesh and
+// material, skinned draws with their bone matrices, and the blended batch of sprites, lines and
+// particles. Nothing here allocates once the lists are warm.
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "frontend/draw/ParticleSimulator.h"
+#include "frontend/draw/WorldDrawer.h"
+#include "frontend/gl/ShaderSources.h"
+
+namespace dd::frontend {
+
+namespace {
+
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Vec4 ToVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// The game's textures are tiny solid pictures; their centre pixel is the tint they give.
+Color TextureTint(const Texture* t) {
+  if (!t || t->width() <= 0 || t->height() <= 0) return Color::White();
+  return t->GetPixel(t->width() / 2, t->height() / 2);
+}
+
+}  // namespace
+
+bool WorldDrawer::Visible(const Mat4& model, const GpuMesh& mesh) const {
+  const Vec3 center = Vec3(model * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
+  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  // The margin keeps casters just outside the view casting their shadows into it.
+  const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale + 3.0f;
+  for (const Vec4& p : frustum_)
+    if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
+  return true;
+}
+
+void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings&) {
+  const Color base = Mul(r.BaseColor(0), TextureTint(r.MainTexture(0)));
+  const Color emission = r.EmissionColor(0);
+  const bool transparent = base.a < 0.999f;
+  switch (r.kind()) {
+    case RendererKind::MeshRenderer: {
+      auto* filter = r.GetComponent<MeshFilter>();
+      Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
+      if (!mesh) return;
+      const GpuMesh* gpu = meshes_->Get(filter->mesh.data, *mesh);
+      if (!gpu) return;
+      MeshInstance inst;
+      inst.model = r.transform().localToWorldMatrix();
+      if (!Visible(inst.model, *gpu)) {
+        ++culled_;
+        return;
+      }
+      inst.color = ToVec(base);
+      inst.emission = ToVec(emission);
+      instances_.Add(gpu, r.sharedMaterial(0), transparent, !transparent, inst);
+      return;
+    }
+    case RendererKind::SkinnedMeshRenderer: {
+      auto& sk = static_cast<SkinnedMeshRenderer&>(r);
+      Mesh* mesh = sk.mesh();
+      if (!mesh) return;
+      const GpuMesh* gpu = meshes_->Get(sk.sharedMesh.data, *mesh);
+      if (!gpu) return;
+      if (gpu->skinned && mesh->bindposes.size() <= static_cast<std::size_t>(kMaxBones)) {
+        sk.ComputeSkinMatrices(boneScratch_);
+        if (boneScratch_.size() == mesh->bindposes.size()) {
+          const auto first = static_cast<std::uint32_t>(bones_.size());
+          bones_.insert(bones_.end(), boneScratch_.begin(), boneScratch_.end());
+          skinned_.push_back({gpu, first, static_cast<std::uint32_t>(boneScratch_.size()), ToVec(base),
+                              ToVec(emission), transparent});
+          return;
+        }
+      }
+      if (gpu->skinned && !warnedBones_) {
+        warnedBones_ = true;
+        LogWarn("front end: skinned mesh '{}' on '{}' has {} bones, more than the {} drawn; it is "
+                "drawn unposed",
+                mesh->name, r.gameObject().name, mesh->bindposes.size(), kMaxBones);
+      }
+      MeshInstance inst;
+      inst.model = r.transform().localToWorldMatrix();
+      inst.color = ToVec(base);
+      inst.emission = ToVec(emission);
+      instances_.Add(gpu, r.sharedMaterial(0), transparent, !transparent, inst);
+      return;
+    }
+    case RendererKind::SpriteRenderer: {
+      auto& sr = static_cast<SpriteRenderer&>(r);
+      const Sprite* sprite = sr.sprite.get();
+      if (!sprite) return;
+      const Vec2 half = sprite->worldSize() * 0.5f;
+      const Mat4& m = r.transform().localToWorldMatrix();
+      const Vec3 corners[4] = {Vec3(m * Vec4(-half.x, -half.y, 0, 1)), Vec3(m * Vec4(half.x, -half.y, 0, 1)),
+                               Vec3(m * Vec4(half.x, half.y, 0, 1)), Vec3(m * Vec4(-half.x, half.y, 0, 1))};
+      batch_.Quad(corners, Mul(Mul(sr.color, sprite->color), base), sprite->shape == SpriteShape::Circle);
+      return;
+    }
+    case RendererKind::LineRenderer: {
+      auto& lr = static_cast<LineRenderer&>(r);
+      const int n = lr.positionCount();
+      if (n < 2) return;
+      const int segments = lr.loop ? n : n - 1;
+      for (int i = 0; i < segments; ++i) {
+        const float t0 = static_cast<float>(i) / static_cast<float>(segments);
+        const float t1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+        const Color c0 = Mul(LerpColor(lr.startColor, lr.endColor, t0), base);
+        const Color c1 = Mul(LerpColor(lr.startColor, lr.endColor, t1), base);
+        batch_.Segment(lr.WorldPosition(i), lr.WorldPosition((i + 1) % n), Lerp(lr.startWidth, lr.endWidth, t0),
+                       Lerp(lr.startWidth, lr.endWidth, t1), c0, c1);
+      }
+      return;
+    }
+  }
+}
+
+void WorldDrawer::Gather(const RenderWorld& rw, const Camera& cam, const FrameSettings& s) {
+  instances_.Clear();
+  skinned_.clear();
+  bones_.clear();
+  const Transform& ct = cam.transform();
+  batch_.Begin(ct.right(), ct.up(), ct.position());
+  // Gribb-Hartmann: the planes of the view volume straight from the view-projection matrix.
+  const Mat4 m = glm::transpose(cam.ProjectionMatrix() * cam.ViewMatrix());
+  const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (int i = 0; i < 6; ++i) frustum_[i] = planes[i] / std::max(glm::length(Vec3(planes[i])), 1e-6f);
+  culled_ = 0;
+  for (Renderer* r : rw.renderers()) {
+    if (!r || !cam.DrawsLayer(r->gameObject().layer)) continue;
+    AddRenderer(*r, s);
+  }
+  particles_->Emit(batch_, cam, s.quality.particleLayers);
+  stats_.culled += culled_;
+}
+
+}  // namespace dd::frontend

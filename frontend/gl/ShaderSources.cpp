@@ -1,0 +1,241 @@
+#include "frontend/gl/ShaderSources.h"
+
+namespace dd::frontend {
+
+const ShaderSource kLitShader{"lit", R"GLSL(
+#ifdef DD_VERTEX
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+#ifdef DD_SKINNED
+// Skinned renderers: world matrices of the bones times their bind poses, four per vertex.
+layout(location = 9) in vec4 aBones;
+layout(location = 10) in vec4 aWeights;
+uniform mat4 uBones[DD_MAX_BONES];
+#endif
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec4 vEmission;
+out vec4 vLightPos;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef DD_SKINNED
+  model = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+          uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+#endif
+  vec4 world = model * vec4(aPos, 1.0);
+  // Non-uniform scale (bulky or slim body parts) bends normals: for rotation times scale the
+  // inverse transpose is the same matrix with each column divided by its squared length.
+  mat3 m = mat3(model);
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = normalize(m * (aNormal / max(s2, vec3(1e-8))));
+  vWorld = world.xyz;
+  vColor = iColor;
+  vEmission = iEmission;
+  vLightPos = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+#endif
+#ifdef DD_FRAGMENT
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec4 vEmission;
+in vec4 vLightPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform sampler2D uShadowMap;
+layout(location = 0) out vec4 fragColor;
+
+float Shadow(vec3 n) {
+#ifndef DD_SHADOWS
+  return 1.0;
+#else
+  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = max(0.0025 * (1.0 - dot(n, -uLightDir)), 0.0008);
+  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      lit += (p.z - bias > texture(uShadowMap, p.xy + vec2(x, y) * texel).r) ? 0.0 : 1.0;
+  return lit / 9.0;
+#endif
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, -uLightDir), 0.0) * Shadow(n);
+  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  vec3 v = normalize(uCameraPos - vWorld);
+  // A soft rim keeps toy-like shapes readable against a bright sky.
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+  vec3 c = vColor.rgb * (ambient + uLightColor * diffuse) + rim + vEmission.rgb;
+  float fog = clamp((length(uCameraPos - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fragColor = vec4(mix(c, uFogColor, fog * fog), vColor.a);
+}
+#endif
+)GLSL"};
+
+const ShaderSource kShadowShader{"shadow", R"GLSL(
+#ifdef DD_VERTEX
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+#ifdef DD_SKINNED
+layout(location = 9) in vec4 aBones;
+layout(location = 10) in vec4 aWeights;
+uniform mat4 uBones[DD_MAX_BONES];
+#endif
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef DD_SKINNED
+  model = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+          uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+#endif
+  gl_Position = uLightViewProj * (model * vec4(aPos, 1.0));
+}
+#endif
+#ifdef DD_FRAGMENT
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+#endif
+)GLSL"};
+
+const ShaderSource kWorldBatchShader{"world_batch", R"GLSL(
+#ifdef DD_VERTEX
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+#endif
+#ifdef DD_FRAGMENT
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  // uv in -1..1 marks a round particle; uv beyond 2 marks a plain quad or line.
+  float mask = 1.0;
+  if (vUv.x < 2.0) {
+    float d = length(vUv);
+    mask = 1.0 - smoothstep(0.6, 1.0, d);
+  }
+  fragColor = vec4(vColor.rgb, vColor.a * mask);
+  if (fragColor.a < 0.004) discard;
+}
+#endif
+)GLSL"};
+
+const ShaderSource kInterfaceShader{"interface", R"GLSL(
+#ifdef DD_VERTEX
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec4 aParams;
+layout(location = 5) in vec2 aRadial;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vParams;
+out vec2 vRadial;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vShape = aShape;
+  vParams = aParams;
+  vRadial = aRadial;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+#endif
+#ifdef DD_FRAGMENT
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vParams;
+in vec2 vRadial;
+uniform sampler2D uAtlas;
+layout(location = 0) out vec4 fragColor;
+// vShape: position inside the box relative to its centre (xy) and its half size (zw), pixels.
+// vParams.x: mode (0 box, 1 text or symbol, 2 radially filled box).
+//   box: y = corner radius.  text: y = how much bolder than the glyph's edge.
+//   radial: z = start angle, w = signed sweep (radians, y up); vRadial = point about the centre.
+const float kTau = 6.2831853;
+void main() {
+  float mode = vParams.x;
+  float alpha;
+  if (mode > 0.5 && mode < 1.5) {
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d), 0.02);
+    float edge = 0.5 - vParams.y;
+    alpha = smoothstep(edge - w, edge + w, d);
+  } else {
+    vec2 q = abs(vShape.xy) - vShape.zw + vParams.y;
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.y;
+    alpha = clamp(0.5 - dist, 0.0, 1.0);
+    if (mode > 1.5 && abs(vParams.w) < kTau) {
+      float a = atan(vRadial.y, vRadial.x);
+      float d = vParams.w >= 0.0 ? a - vParams.z : vParams.z - a;
+      d = d - kTau * floor(d / kTau);
+      if (d > abs(vParams.w)) alpha = 0.0;
+    }
+  }
+  fragColor = vec4(vColor.rgb, vColor.a * alpha);
+  if (fragColor.a < 0.002) discard;
+}
+#endif
+)GLSL"};
+
+const ShaderSource kBlitShader{"blit", R"GLSL(
+#ifdef DD_VERTEX
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef DD_FRAGMENT
+in vec2 vUv;
+uniform sampler2D uImage;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
+#endif
+)GLSL"};
+
+const char* const kSkinnedDefines = "#define DD_SKINNED 1\n#define DD_MAX_BONES 48\n";
+const char* const kShadowedDefines = "#define DD_SHADOWS 1\n";
+const char* const kSkinnedShadowedDefines = "#define DD_SKINNED 1\n#define DD_MAX_BONES 48\n#define DD_SHADOWS 1\n";
+
+const std::array<const ShaderSource*, 5>& AllShaderSources() {
+  static const std::array<const ShaderSource*, 5> all = {&kLitShader, &kShadowShader,
+                                                         &kWorldBatchShader, &kInterfaceShader,
+                                                         &kBlitShader};
+  return all;
+}
+
+}  // namespace dd::frontend

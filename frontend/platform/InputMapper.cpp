@@ -1,0 +1,69 @@
+#include "frontend/platform/InputMapper.h"
+
+#include <SDL.h>
+
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/scene/World.h"
+
+namespace dd::frontend {
+
+InputMapper::InputMapper(World& world) : world_(world) {
+  input_ = world_.GetSystem<Input>();
+  if (!input_) input_ = &world_.AddSystem<Input>(world_);
+}
+
+void InputMapper::Pointer(int phase, float x, float y) {
+  PointerEvent e;
+  e.phase = static_cast<PointerPhase>(phase);
+  e.x = x;
+  e.y = static_cast<float>(screenH_) - y;  // the engine measures from the bottom-left
+  e.finger = 0;
+  input_->Queue(e);
+}
+
+void InputMapper::PointerDown(float x, float y) {
+  down_ = true;
+  Pointer(static_cast<int>(PointerPhase::Down), x, y);
+}
+
+void InputMapper::PointerMove(float x, float y) {
+  if (down_) Pointer(static_cast<int>(PointerPhase::Move), x, y);
+}
+
+void InputMapper::PointerUp(float x, float y) {
+  if (!down_) return;
+  down_ = false;
+  Pointer(static_cast<int>(PointerPhase::Up), x, y);
+}
+
+void InputMapper::Key(int key, bool down) {
+  dd::Key k;
+  switch (key) {
+    case SDLK_LEFT: k = dd::Key::Left; break;
+    case SDLK_RIGHT: k = dd::Key::Right; break;
+    case SDLK_UP: k = dd::Key::Up; break;
+    case SDLK_DOWN: k = dd::Key::Down; break;
+    case SDLK_w: k = dd::Key::W; break;
+    case SDLK_a: k = dd::Key::A; break;
+    case SDLK_s: k = dd::Key::S; break;
+    case SDLK_d: k = dd::Key::D; break;
+    case SDLK_SPACE: k = dd::Key::Space; break;
+    case SDLK_RETURN: k = dd::Key::Return; break;
+    case SDLK_ESCAPE: k = dd::Key::Escape; break;
+    case SDLK_F1: k = dd::Key::F1; break;
+    default: return;
+  }
+  input_->Queue(KeyEvent{k, down});
+}
+
+void InputMapper::BeginFrame(int screenW, int screenH) {
+  if (screenW == screenW_ && screenH == screenH_) return;
+  screenW_ = screenW;
+  screenH_ = screenH;
+  if (Device* d = world_.GetSystem<Device>()) d->OnWindowResized(screenW, screenH);
+  if (RenderWorld* rw = world_.GetSystem<RenderWorld>()) rw->SetScreenSize(screenW, screenH);
+}
+
+}  // namespace dd::frontend

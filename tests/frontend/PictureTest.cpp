@@ -1,0 +1,46 @@
+// Pictures drawn by the front end with Mesa's software renderer under a virtual display: the
+// world and the interface reach the PNG, in the right places and colours.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FixtureWorld.h"
+#include "frontend/Frontend.h"
+
+namespace dd::frontend::test {
+namespace {
+
+std::string TempPng(const char* name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+TEST(Picture, FixtureWorldShowsWorldPanelTextAndFill) {
+  FixtureWorld fx;
+  fx.world.Frame(1.0f / 60.0f);
+  const std::string path = TempPng("dd_fixture.png");
+  ASSERT_TRUE(RenderOffscreen(fx.world, 540, 960, path, 2));
+  Picture pic;
+  ASSERT_TRUE(pic.Load(path));
+  ASSERT_EQ(pic.width, 540);
+  ASSERT_EQ(pic.height, 960);
+  EXPECT_GT(pic.DistinctColours(), 20) << "a blank picture";
+
+  // The panel: 800 x 360 reference units at 0.5 px each, its centre 250 px below the middle.
+  const int cx = 270, cy = 480 + 250;
+  EXPECT_GT(pic.Count(kPanelRgb, 12, cx - 190, cy - 80, cx + 190, cy + 80), 20000);
+  const float white[3] = {1, 1, 1};
+  const int textPixels = pic.Count(white, 30, cx - 190, cy - 80, cx + 190, cy + 10);
+  EXPECT_GT(textPixels, 1000) << "the PLAY text";
+  // Rounded corners: the panel's very corner shows what is behind it.
+  EXPECT_EQ(pic.Count(kPanelRgb, 12, cx - 200, cy - 90, cx - 197, cy - 87), 0);
+  // The bar is filled from the left, half way.
+  const int barY = cy + 55;
+  EXPECT_GT(pic.Count(kBarRgb, 20, cx - 148, barY - 10, cx - 2, barY + 10), 2000);
+  EXPECT_EQ(pic.Count(kBarRgb, 20, cx + 10, barY - 10, cx + 148, barY + 10), 0);
+  // The red box stands in the upper half, where the camera sees the world.
+  const float red[3] = {0.9f, 0.1f, 0.1f};
+  EXPECT_GT(pic.Count(red, 90, 0, 0, 540, 600), 500);
+}
+
+}  // namespace
+}  // namespace dd::frontend::test

@@ -1,0 +1,7 @@
+#include "game/interface/NextUnlock.h"
+
+namespace dd::game {
+
+void NextUnlock::Setup() {}
+
+}  // namespace dd::game

@@ -1,0 +1,308 @@
+#include "game/monetisation/AdNetworkSecondary.h"
+
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/SecondaryTestUnits.h"
+#include "game/monetisation/AdsManager.h"
+#include "game/monetisation/ConsentManager.h"
+#include "game/monetisation/GameServices.h"
+#include "game/monetisation/MonetizationLogger.h"
+
+namespace dd::game {
+
+namespace {
+// The width the secondary banner spans when it is a full-width one, in the network's units.
+constexpr int kFullBannerWidth = 360;
+constexpr int kHalfBannerWidth = 320;
+}  // namespace
+
+void AdNetworkSecondary::Fields(FieldVisitor& f) {
+  f("BannerStatus", BannerStatus);
+  f("LoadingAppOpen", LoadingAppOpen);
+  f("ShowAppOpenOnLoad", ShowAppOpenOnLoad);
+  f("IsLoadingCollapsible", IsLoadingCollapsible);
+  f("m_IsShowingAppOpenAd", m_IsShowingAppOpenAd);
+  f("interAdUnitId", interAdUnitId);
+  f("rewardAdUnitId", rewardAdUnitId);
+}
+
+void AdNetworkSecondary::Slot::Drop() {
+  events.clear();
+  if (ad) ad->Destroy();
+  ad.reset();
+}
+
+AdNetworkSecondary::Slot& AdNetworkSecondary::SlotOf(AdKind kind) {
+  if (kind == AdKind::Interstitial) return interstitial_;
+  if (kind == AdKind::Rewarded) return rewarded_;
+  return appOpen_;
+}
+
+AdNetworkPosition AdNetworkSecondary::SecondaryBannerPos(int pos) {
+  switch (pos) {
+    case 0: return AdNetworkPosition::TopLeft;
+    case 1: return AdNetworkPosition::Top;
+    case 2: return AdNetworkPosition::TopRight;
+    case 6: return AdNetworkPosition::BottomLeft;
+    case 7: return AdNetworkPosition::Bottom;
+    case 8: return AdNetworkPosition::BottomRight;
+    default: return AdNetworkPosition::Center;
+  }
+}
+
+// ---- start ---------------------------------------------------------------------------------
+
+void AdNetworkSecondary::Initialize() {
+  sdk_ = GameServices::Get().adNetwork;
+  if (!sdk_) {
+    LogWarn("AdNetworkSecondary: no secondary advert network is bound; it stays off");
+    return;
+  }
+  MonetizationLogger::Log("Initializing the secondary advert network");
+  const AdsManager& ads = *AdsManager::Instance;
+  AdNetworkRequestConfiguration config;
+  config.tagForChildDirectedTreatment = ads.IsForFamily;
+  sdk_->SetRequestConfiguration(config);
+  sdk_->SetRaiseEventsOnMainThread(false);
+  interAdUnitId = UnitOf(AdKind::Interstitial);
+  rewardAdUnitId = UnitOf(AdKind::Rewarded);
+  init_ = sdk_->Initialize([this](const AdNetworkInitStatus&) {
+    OnMainThread([this] {
+      isInitialized = true;
+      Request(AdKind::Rewarded);
+      Request(AdKind::Interstitial);
+      if (!AdsManager::Instance->IsForFamily) Request(AdKind::AppOpen);
+    });
+  });
+}
+
+std::string AdNetworkSecondary::UnitOf(AdKind kind) const {
+  const AdsManager& ads = *AdsManager::Instance;
+  namespace test = secondary_test_units;
+  switch (kind) {
+    case AdKind::Interstitial:
+      return ads.TestAds ? std::string(test::kInterstitial) : ads.InterstitialID;
+    case AdKind::Rewarded: return ads.TestAds ? std::string(test::kRewarded) : ads.RewardedID;
+    case AdKind::AppOpen: return ads.TestAds ? std::string(test::kAppOpen) : ads.AppOpenID;
+    case AdKind::Banner:
+      if (!ads.TestAds) return ads.BannerID;
+      return std::string(IsLoadingCollapsible ? test::kCollapsibleBanner : test::kBanner);
+    case AdKind::MRec: break;
+  }
+  return {};
+}
+
+AdRequest AdNetworkSecondary::NewRequest() const {
+  AdRequest request;
+  request.extras["npa"] = ConsentManager::isPersonalized() ? "0" : "1";
+  return request;
+}
+
+// ---- full-screen adverts ---------------------------------------------------------------------
+
+void AdNetworkSecondary::Request(AdKind kind) {
+  if (!sdk_) return;
+  const std::string unit = kind == AdKind::Interstitial ? interAdUnitId
+                           : kind == AdKind::Rewarded   ? rewardAdUnitId
+                                                        : UnitOf(AdKind::AppOpen);
+  if (unit.empty()) return;
+  Slot& slot = SlotOf(kind);
+  // One load at a time per format: a second would only replace the first one's advert.
+  if (slot.loading) return;
+  slot.Drop();
+  slot.loading = true;
+  if (kind == AdKind::AppOpen) LoadingAppOpen = true;
+  slot.load = sdk_->LoadAd(kind, unit, NewRequest(), [this, kind](const AdNetworkLoadResult& r) {
+    OnMainThread([this, kind, r] { OnLoadDone(kind, r); });
+  });
+}
+
+void AdNetworkSecondary::OnLoadDone(AdKind kind, const AdNetworkLoadResult& result) {
+  Slot& slot = SlotOf(kind);
+  slot.loading = false;
+  if (kind == AdKind::AppOpen) LoadingAppOpen = false;
+  // A failed load waits for the next question whether an advert is ready.
+  if (!result.ad) return;
+  slot.ad = result.ad;
+  AdNetworkFullscreenEvents& events = slot.ad->Events();
+  slot.events.push_back(events.OnClosed.Subscribe(
+      [this, kind] { OnMainThread([this, kind] { OnFullscreenClosed(kind); }); }));
+  slot.events.push_back(events.OnClicked.Subscribe(
+      [this] { OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); }); }));
+  if (kind != AdKind::AppOpen) return;
+  slot.events.push_back(events.OnOpened.Subscribe(
+      [this] { OnMainThread([this] { m_IsShowingAppOpenAd = true; }); }));
+  slot.events.push_back(events.OnFailedToShow.Subscribe([this](const AdNetworkError&) {
+    OnMainThread([this] {
+      appOpen_.Drop();
+      m_IsShowingAppOpenAd = false;
+    });
+  }));
+  if (ShowAppOpenOnLoad) {
+    ShowAppOpenOnLoad = false;
+    if (!IsLoadingCollapsible) ShowAppOpen();
+  }
+}
+
+void AdNetworkSecondary::OnFullscreenClosed(AdKind kind) {
+  if (kind == AdKind::AppOpen) {
+    appOpen_.Drop();
+    m_IsShowingAppOpenAd = false;
+    Request(AdKind::AppOpen);
+    AdsManager::Instance->ResumeAllBanners();
+    return;
+  }
+  Request(kind);
+}
+
+bool AdNetworkSecondary::HasFullscreen(AdKind kind, bool doRequest) {
+  if (!isInitialized) return false;
+  Slot& slot = SlotOf(kind);
+  if (slot.ad && slot.ad->CanShowAd()) return true;
+  if (doRequest) Request(kind);
+  return false;
+}
+
+bool AdNetworkSecondary::HasInterstitial(bool doRequest) {
+  return HasFullscreen(AdKind::Interstitial, doRequest);
+}
+
+bool AdNetworkSecondary::HasRewarded(bool doRequest) {
+  return HasFullscreen(AdKind::Rewarded, doRequest);
+}
+
+void AdNetworkSecondary::ShowInterstitial() {
+  if (interstitial_.ad) interstitial_.ad->Show();
+}
+
+void AdNetworkSecondary::ShowRewardedAd() {
+  if (!rewarded_.ad) return;
+  rewarded_.ad->Show([this](const AdNetworkReward&) {
+    OnMainThread([] { AdsManager::Instance->InvokeReward(); });
+  });
+}
+
+void AdNetworkSecondary::ShowAppOpen() {
+  if (!isInitialized || m_IsShowingAppOpenAd) return;
+  if (appOpen_.ad) {
+    AdsManager::Instance->HideAllBanners();
+    appOpen_.ad->Show();
+  } else if (!LoadingAppOpen) {
+    Request(AdKind::AppOpen);
+  }
+}
+
+// ---- banner ----------------------------------------------------------------------------------
+
+void AdNetworkSecondary::ShowBanner() {
+  BannerStatus = true;
+  if (!isInitialized) return;
+  if (banner_) banner_->Show();
+  else RequestBanner();
+}
+
+void AdNetworkSecondary::RequestBanner() {
+  if (!sdk_) return;
+  AdsManager& ads = *AdsManager::Instance;
+  IsLoadingCollapsible = ads.UseSecondaryCollapsible;
+  const std::string unit = UnitOf(AdKind::Banner);
+  if (unit.empty()) {
+    // No request is made without a unit; nothing is loading then, collapsible or not.
+    IsLoadingCollapsible = false;
+    return;
+  }
+  const int width = ads.BannerSize == BannerWidth::Half ? kHalfBannerWidth : kFullBannerWidth;
+  const AdSize size = sdk_->AnchoredAdaptiveBannerSize(width, ScreenOrientation::Portrait);
+  DestroyBannerView();
+  const AdNetworkPosition position = SecondaryBannerPos(ads.BannerPos);
+  banner_ = sdk_->CreateBannerView(unit, size, position);
+  AdNetworkBannerEvents& events = banner_->Events();
+  bannerEvents_.push_back(events.OnLoaded.Subscribe(
+      [this] { OnMainThread([this] { OnBannerLoaded(); }); }));
+  bannerEvents_.push_back(events.OnLoadFailed.Subscribe(
+      [this](const AdNetworkError&) { OnMainThread([this] { OnBannerLoadFailed(); }); }));
+  bannerEvents_.push_back(events.OnClosed.Subscribe(
+      [this] { OnMainThread([this] { OnBannerCollapsed(); }); }));
+  bannerEvents_.push_back(events.OnClicked.Subscribe(
+      [this] { OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); }); }));
+  AdRequest request = NewRequest();
+  if (IsLoadingCollapsible) {
+    // One collapsible banner per run.
+    ads.UseSecondaryCollapsible = false;
+    collapsibleSeen_ = false;
+    const std::string_view name = ToString(position);
+    request.extras["collapsible"] = name.find("Top") != std::string_view::npos ? "top" : "bottom";
+  }
+  banner_->LoadAd(request);
+}
+
+void AdNetworkSecondary::OnBannerLoaded() {
+  if (!banner_) return;
+  if (!BannerStatus) {
+    banner_->Hide();
+    return;
+  }
+  if (!IsLoadingCollapsible) return;
+  if (!collapsibleSeen_ && banner_->IsCollapsible()) {
+    collapsibleSeen_ = true;
+    return;
+  }
+  IsLoadingCollapsible = false;
+  DelayedCall([this] { SwitchToOrdinaryBanner(); }, 3.0f);
+}
+
+void AdNetworkSecondary::OnBannerLoadFailed() {
+  if (!IsLoadingCollapsible) return;
+  IsLoadingCollapsible = false;
+  AdsManager::Instance->ShowBanner();
+}
+
+void AdNetworkSecondary::OnBannerCollapsed() {
+  if (!IsLoadingCollapsible) return;
+  DelayedCall([this] { SwitchToOrdinaryBanner(); }, 3.0f);
+  IsLoadingCollapsible = false;
+}
+
+// After the collapsible banner has had its moment, the advert layer's ordinary banner path
+// takes over.
+void AdNetworkSecondary::SwitchToOrdinaryBanner() {
+  AdsManager& ads = *AdsManager::Instance;
+  if (!ads.BannerStatus) return;
+  BannerStatus = false;
+  if (banner_) banner_->Hide();
+  ads.ShowBanner();
+}
+
+void AdNetworkSecondary::HideBanner() {
+  BannerStatus = false;
+  if (banner_) banner_->Hide();
+}
+
+void AdNetworkSecondary::DestroyBanner() {
+  BannerStatus = false;
+  DestroyBannerView();
+}
+
+void AdNetworkSecondary::DestroyBannerView() {
+  bannerEvents_.clear();
+  if (banner_) banner_->Destroy();
+  banner_.reset();
+}
+
+void AdNetworkSecondary::SetPosition(int pos) {
+  if (banner_) banner_->SetPosition(SecondaryBannerPos(pos));
+}
+
+void AdNetworkSecondary::OnDestroy() {
+  init_.Cancel();
+  for (Slot* slot : {&interstitial_, &rewarded_, &appOpen_}) {
+    slot->load.Cancel();
+    slot->Drop();
+  }
+  DestroyBannerView();
+  AdNetworkBase::OnDestroy();
+}
+
+}  // namespace dd::game

@@ -7,7 +7,7 @@ namespace dd {
 void Image::Fields(FieldVisitor& f) {
   Graphic::Fields(f);
   f("sprite", sprite);
-  f("type", type);
+  f("imageType", type);  // "type" names the component in content
   f("fillMethod", fillMethod);
   f("fillOrigin", fillOrigin);
   f("fillAmount", fillAmount_);

@@ -44,6 +44,7 @@ void UIManager::Fields(FieldVisitor& f) {
   f("CashOnCanvas", CashOnCanvas);
   f("_BuildReference", _BuildReference);
   f("_ComparsionUI", _ComparsionUI);
+  f("CurrentPanel", CurrentPanel);
 }
 
 SceneObject* UIManager::CashDisplay() const { return CashText->gameObject().parent(); }
@@ -90,6 +91,7 @@ void UIManager::SwitchPanel(Panel panel) {
 }
 
 void UIManager::ShowMainMenuPanel() {
+  CurrentPanel = Panel::MainMenu;
   MainMenu->SetActive(true);
   CashDisplay()->SetActive(false);
   SwipeTutorial->SetActive(false);
@@ -97,6 +99,7 @@ void UIManager::ShowMainMenuPanel() {
 }
 
 void UIManager::ShowGamePlayPanel() {
+  CurrentPanel = Panel::GamePlay;
   Gameplay->SetActive(true);
   if (_BuildReference) _BuildReference->ReferenceAdjustAnim->SetEnabled(true);
   SwipeTutorial->SetActive(true);
@@ -107,6 +110,7 @@ void UIManager::ShowGamePlayPanel() {
 }
 
 void UIManager::ShowLevelCompletePanel() {
+  CurrentPanel = Panel::LevelComplete;
   DelayedCall(
       [this] {
         LevelCompletePanel->SetActive(true);
@@ -118,11 +122,13 @@ void UIManager::ShowLevelCompletePanel() {
 }
 
 void UIManager::ShowLevelFailPanel() {
+  CurrentPanel = Panel::LevelFail;
   LevelFailPanel->SetActive(true);
   GameManager::Instance->EnableDisableCam(false);
 }
 
 void UIManager::ShowCustomizationPanel() {
+  CurrentPanel = Panel::Customization;
   DelayedCall(
       [this] {
         Gameplay->SetActive(false);

@@ -48,6 +48,9 @@ class UIManager : public Component {
   // Once per scene load, from the game manager's set-up.
   void Init();
   // Hides the four main panels (never the customisation panel) and shows `panel`'s.
+  // The panel the interface last switched to (read by scenario scripts and the bot).
+  Panel CurrentPanel = Panel::MainMenu;
+
   void SwitchPanel(Panel panel);
   void ShowMainMenuPanel();
   void ShowGamePlayPanel();

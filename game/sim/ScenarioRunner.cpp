@@ -5,6 +5,8 @@
 #include <ostream>
 #include <random>
 
+#include <stdlib.h>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/content/Inspector.h"
 #include "engine/core/Log.h"
@@ -60,6 +62,36 @@ bool AdKindByName(const std::string& name, AdKind& out) {
       return true;
     }
   return false;
+}
+
+// The script's short service switches: "online": bool; a format ("rewarded", "interstitial",
+// "banner", "mrec", "appopen") set to "fill", "none" or a fill rate 0..1; "switches": a list of
+// the services' own switch objects.
+std::string ApplyServices(ServiceHub& hub, const json& services) {
+  for (const auto& [key, v] : services.items()) {
+    std::string err;
+    if (key == "online") {
+      if (!v.is_boolean()) return "services.online takes true or false";
+      err = hub.ApplySwitch({{"switch", "online"}, {"value", v.get<bool>()}});
+    } else if (key == "switches") {
+      if (!v.is_array()) return "services.switches takes a list of switch objects";
+      for (const json& sw : v) {
+        err = hub.ApplySwitch(sw);
+        if (!err.empty()) break;
+      }
+    } else {
+      AdKind kind;
+      if (!AdKindByName(key, kind)) return "unknown service switch '" + key + "'";
+      double fill;
+      if (v == "fill") fill = 1.0;
+      else if (v == "none") fill = 0.0;
+      else if (v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1) fill = v.get<double>();
+      else return "services." + key + " takes \"fill\", \"none\" or a fill rate 0..1";
+      err = hub.ApplySwitch({{"switch", "fill"}, {"format", key == "app_open" ? "appopen" : key}, {"value", fill}});
+    }
+    if (!err.empty()) return "services." + key + ": " + err;
+  }
+  return {};
 }
 
 // Buttons on screen whose click listeners include `handler` ("BUTTON_Play" or
@@ -173,9 +205,9 @@ class Session {
         }
         return true;
       case StepKind::Services: {
-        const std::string err = app_.services().ApplySwitch(s.values);
+        const std::string err = ApplyServices(app_.services(), s.values);
         if (!err.empty()) {
-          msg = "services: " + err;
+          msg = err;
           return false;
         }
         return true;
@@ -318,6 +350,11 @@ ScenarioResult ScenarioRunner::Run(const ScenarioScript& script, const ScenarioO
   ao.seed = opt.seed.value_or(script.seed.value_or(1));
   ao.fresh = opt.fresh;
   ao.dataDir = opt.dataDir;
+  if (ao.dataDir.empty()) {
+    // Never the player's own progress: a scenario without a folder gets a new one.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "dolldash-sim-XXXXXX").string();
+    if (char* made = mkdtemp(tmpl.data())) ao.dataDir = made;
+  }
   ao.servicesFile = opt.servicesFile;
   const std::optional<std::string> device = opt.device ? opt.device : script.device;
   if (device) {
@@ -336,7 +373,7 @@ ScenarioResult ScenarioRunner::Run(const ScenarioScript& script, const ScenarioO
     }
   }
   if (!script.services.is_null()) {
-    const std::string err = app.services().ApplySwitch(script.services);
+    const std::string err = ApplyServices(app.services(), script.services);
     if (!err.empty()) {
       result.steps.push_back({-1, "services", 0.0, false, err});
       return result;

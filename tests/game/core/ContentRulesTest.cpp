@@ -54,8 +54,6 @@ TEST_F(ContentRulesTest, TheShippedContentPassesTheGamesRules) {
   LogCapture logs;
   validator.ValidateAll(diag);
   for (const auto& issue : diag.issues()) {
-    // Image's own "type" field shares its name with the component's type key.
-    if (issue.field == "Image.type") continue;
     ADD_FAILURE() << issue.ToString();
   }
 }

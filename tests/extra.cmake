@@ -22,6 +22,7 @@ if(TARGET frontend)
       COMMAND ${DD_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
               $<TARGET_FILE:test_frontend> --gtest_brief=1 --gtest_filter=-ShaderDialect*)
     set_tests_properties(test_frontend_pictures PROPERTIES LABELS "frontend" TIMEOUT 300
-      ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBGL_ALWAYS_SOFTWARE=1")
+      # The GL driver and the desktop bus keep allocations for the life of the process.
+      ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBGL_ALWAYS_SOFTWARE=1;ASAN_OPTIONS=detect_leaks=0")
   endif()
 endif()

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "frontend/draw/InterfaceDrawer.h"
@@ -51,39 +53,61 @@ bool FrameRenderer::Init() {
 void FrameRenderer::Simulate(World& world, float dt) { world_->Simulate(world, dt); }
 
 void FrameRenderer::BeginFrame(World& world, const FrameSettings& s, unsigned targetFramebuffer) {
-  const bool scaled = s.quality.internalScale < 0.999f;
-  if (scaled) {
-    const int w = std::max(1, static_cast<int>(static_cast<float>(s.width) * s.quality.internalScale));
-    const int h = std::max(1, static_cast<int>(static_cast<float>(s.height) * s.quality.internalScale));
-    if (lowRes_.Ensure(RenderTarget::Kind::ColorDepth, w, h)) {
-      world_->Draw(world, s, lowRes_.fbo(), w, h);
-      glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
-      glViewport(0, 0, s.width, s.height);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      blit_.Use();
-      glUniform1i(blit_.Uniform("uImage"), 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, lowRes_.texture());
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindVertexArray(0);
-    } else {
-      world_->Draw(world, s, targetFramebuffer, s.width, s.height);
-    }
+  const ScreenMapping& m = s.screen;
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+  glViewport(0, 0, m.windowW, m.windowH);
+  glDisable(GL_SCISSOR_TEST);
+  if (!m.fillsWindow()) {
+    // Bars beside a screen of another shape than the window.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  int vx = 0, vy = 0, vw = 0, vh = 0;
+  m.GlViewport(vx, vy, vw, vh);
+  // The world at the device's rendering resolution, lowered further by the quality level, but
+  // never finer than the window shows it (an emulated phone's screen larger than the window).
+  const float want = s.quality.internalScale;
+  const float fit = std::min({1.0f, static_cast<float>(vw) / (static_cast<float>(m.renderW) * want),
+                              static_cast<float>(vh) / (static_cast<float>(m.renderH) * want)});
+  worldW_ = std::clamp(static_cast<int>(std::lround(static_cast<float>(m.renderW) * want * fit)), 1, vw);
+  worldH_ = std::clamp(static_cast<int>(std::lround(static_cast<float>(m.renderH) * want * fit)), 1, vh);
+  const bool scaled = worldW_ != vw || worldH_ != vh;
+  // A shadow texel finer than the world's pixels is not seen but costs the whole map's fill: the
+  // map follows the world's resolution, up to the quality level's size.
+  FrameSettings fs = s;
+  int mapSize = 512;
+  while (mapSize < std::max(scaled ? worldW_ : vw, scaled ? worldH_ : vh)) mapSize *= 2;
+  fs.quality.shadowMapSize = std::min(s.quality.shadowMapSize, mapSize);
+  if (scaled && lowRes_.Ensure(RenderTarget::Kind::ColorDepth, worldW_, worldH_)) {
+    world_->Draw(world, fs, lowRes_.fbo(), 0, 0, worldW_, worldH_);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    glViewport(vx, vy, vw, vh);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    blit_.Use();
+    glUniform1i(blit_.Uniform("uImage"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, lowRes_.texture());
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
   } else {
-    world_->Draw(world, s, targetFramebuffer, s.width, s.height);
+    worldW_ = vw;
+    worldH_ = vh;
+    world_->Draw(world, fs, targetFramebuffer, vx, vy, vw, vh);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
-  glViewport(0, 0, s.width, s.height);
-  ui_.Begin(s.width, s.height);
-  interface_->Draw(world, ui_, s.width, s.height);
+  glViewport(0, 0, m.windowW, m.windowH);
+  ui_.Begin(m.windowW, m.windowH);
+  ui_.SetView(m.scale, Vec2(m.x, m.y));
+  interface_->Draw(world, ui_, m.screenW, m.screenH);
+  ui_.SetView(1.0f, Vec2(0.0f));
 }
 
-void FrameRenderer::EndFrame() { ui_.Flush(); }
+void FrameRenderer::EndFrame() { if (!std::getenv("DD_SKIPUI")) ui_.Flush(); }
 
 void FrameRenderer::ClearOnly(const FrameSettings& s) {
-  glViewport(0, 0, s.width, s.height);
+  glViewport(0, 0, s.screen.windowW, s.screen.windowH);
   glClearColor(0.55f, 0.75f, 0.95f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Everything the front end draws in one frame, in order: the 3D world (at the quality level's
-// internal resolution), then the interface and the overlays in one batch on top.
+// Everything the front end draws in one frame, in order: the 3D world (at the device's rendering
+// resolution, lowered further by the quality level, scaled up to the screen's place in the
+// window), then the interface, scaled from the device's screen pixels, and the overlays in one
+// batch on top.
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "frontend/ScreenMapping.h"
 #include "frontend/gl/FontAtlas.h"
 #include "frontend/gl/MeshCache.h"
 #include "frontend/gl/RenderTarget.h"
@@ -22,7 +25,7 @@ class InterfaceDrawer;
 // What a quality level (0..2) changes in drawing.
 struct QualitySettings {
   int level = 2;
-  float internalScale = 1.0f;  // world resolution relative to the window
+  float internalScale = 1.0f;  // world resolution relative to the device's rendering resolution
   bool shadows = true;
   bool particleLayers = true;  // the extra layers of particle effects (glow, trails)
   int shadowMapSize = 2048;
@@ -30,8 +33,7 @@ struct QualitySettings {
 [[nodiscard]] QualitySettings QualityFor(int level);
 
 struct FrameSettings {
-  int width = 540;
-  int height = 960;
+  ScreenMapping screen;  // the framebuffer's size and where the device's screen sits in it
   QualitySettings quality;
   Vec2 shake{0.0f};  // view offset of a vibration pulse, in screen fractions
   float dt = 1.0f / 60.0f;
@@ -49,8 +51,9 @@ class FrameRenderer {
 
   // Advances what the front end simulates itself (particles) without drawing.
   void Simulate(World& world, float dt);
-  // Draws the world and its interface into the framebuffer bound by the caller (window or
-  // target, of the settings' size); the overlays may then add to ui() before EndFrame.
+  // Draws the world and its interface into `targetFramebuffer` (window or target, of the
+  // settings' size); the overlays may then add to ui() before EndFrame. The batch is left in
+  // framebuffer pixels.
   void BeginFrame(World& world, const FrameSettings& s, unsigned targetFramebuffer);
   void EndFrame();
   // A bare frame: clear only (the benchmark's baseline).
@@ -61,6 +64,9 @@ class FrameRenderer {
   [[nodiscard]] MeshCache& meshes() { return meshes_; }
   [[nodiscard]] WorldDrawer& worldDrawer() { return *world_; }
   [[nodiscard]] InterfaceDrawer& interfaceDrawer() { return *interface_; }
+  // The size the world was last drawn at (the benchmark reports it).
+  [[nodiscard]] int worldWidth() const { return worldW_; }
+  [[nodiscard]] int worldHeight() const { return worldH_; }
 
  private:
   FontAtlas font_;
@@ -69,6 +75,7 @@ class FrameRenderer {
   ShaderProgram blit_;
   RenderTarget lowRes_;
   unsigned emptyVao_ = 0;
+  int worldW_ = 0, worldH_ = 0;
   std::unique_ptr<WorldDrawer> world_;
   std::unique_ptr<InterfaceDrawer> interface_;
 };

@@ -13,13 +13,7 @@ void Host::Frame(float dt) { world().Frame(dt); }
 
 int RunWindow(Host& host, const WindowOptions& options) {
   GlWindow window;
-  WindowSpec spec;
-  spec.title = options.title;
-  spec.width = options.width;
-  spec.height = options.height;
-  spec.hidden = options.hidden || !options.screenshotPath.empty();
-  spec.vsync = options.vsync && options.benchFrames <= 0;
-  if (!window.Open(spec)) return 1;
+  if (!window.Open(WindowSpecFor(options))) return 1;
   FrameRenderer renderer;
   if (!renderer.Init()) return 1;
   WindowLoop loop(host, options, window, renderer);
@@ -38,8 +32,7 @@ bool RenderOffscreen(World& world, int width, int height, const std::string& pat
   RenderTarget target;
   if (!target.Ensure(RenderTarget::Kind::ColorDepth, width, height)) return false;
   FrameSettings fs;
-  fs.width = width;
-  fs.height = height;
+  fs.screen = ScreenMapping::For(world, width, height);
   fs.quality = QualityFor(quality >= 0 ? quality : 2);
   renderer.BeginFrame(world, fs, target.fbo());
   renderer.EndFrame();

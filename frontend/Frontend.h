@@ -26,6 +26,11 @@ struct AdViewOnScreen {
   AdPosition position = AdPosition::BottomCenter;
   Color background{0.1f, 0.1f, 0.1f, 1.0f};
   const char* network = "primary";
+  // Size in density-independent pixels; 0: the format's own (320 x 50, 300 x 250).
+  int widthDp = 0;
+  int heightDp = 0;
+  // A collapsible banner that opened expanded: drawn larger, with a tab that collapses it.
+  bool expanded = false;
 };
 
 // What the window plays. The host owns the world and the simulated services; every method is
@@ -47,6 +52,8 @@ class Host {
   // F3 and F4: the simulated connection and advert fill. Answer the new state.
   virtual bool ToggleConnectivity() { return true; }
   virtual bool ToggleAdFill() { return true; }
+  // The player collapsed an expanded banner; false when none was expanded.
+  virtual bool CollapseBanner() { return false; }
 };
 
 // A host around a world someone else keeps (tests, RenderOffscreen).
@@ -74,8 +81,10 @@ struct WindowOptions {
   std::string screenshotPath;
   double screenshotAt = 0.0;
   // A benchmark: draw this many frames, then the same number of clear-only frames in the same
-  // window, print median and 99th percentile of both and their ratio, and close.
+  // window, print median and 99th percentile of both and their ratio, and close. The measured
+  // frames start after `benchFrom` seconds of game time; the frames before are simulated only.
   int benchFrames = 0;
+  double benchFrom = 0.0;
   // Called after every frame with the game time (the app's scripted input hooks in here).
   std::function<void(double gameSeconds)> afterFrame;
 };

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
@@ -19,11 +19,22 @@
 namespace dd::frontend {
 
 namespace {
-using Clock = std::chrono::steady_clock;
-double MsSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+double MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
+// Frames a second when neither the game nor the display's refresh sets the pace.
+constexpr int kDefaultFrameRate = 60;
 }  // namespace
+
+WindowSpec WindowSpecFor(const WindowOptions& options) {
+  WindowSpec spec;
+  spec.title = options.title;
+  spec.width = options.width;
+  spec.height = options.height;
+  spec.hidden = options.hidden || !options.screenshotPath.empty();
+  spec.vsync = options.vsync && options.benchFrames <= 0;
+  return spec;
+}
 
 WindowLoop::WindowLoop(Host& host, const WindowOptions& options, GlWindow& window,
                        FrameRenderer& renderer)
@@ -34,13 +45,15 @@ WindowLoop::WindowLoop(Host& host, const WindowOptions& options, GlWindow& windo
       frameTimes_(static_cast<std::size_t>(std::max(options.benchFrames, 4096))),
       clearTimes_(static_cast<std::size_t>(std::max(options.benchFrames, 16))),
       input_(std::make_unique<InputMapper>(host.world())),
-      audio_(std::make_unique<AudioDevice>()) {
-  const bool interactive = options_.screenshotPath.empty() && options_.benchFrames <= 0;
-  services_.SetAutoClose(!interactive);
-  if (interactive) {
+      audio_(std::make_unique<AudioDevice>()),
+      picture_(!options.screenshotPath.empty()),
+      bench_(options.benchFrames > 0),
+      interactive_(!picture_ && !bench_) {
+  services_.SetAutoClose(!interactive_);
+  if (interactive_) {
     if (AdPresenter* p = host_.adPresenter()) p->SetMode(AdPresenter::Mode::External);
+    audio_->Open(host_.world());
   }
-  if (interactive) audio_->Open(host_.world());
 }
 
 WindowLoop::~WindowLoop() = default;
@@ -49,6 +62,27 @@ int WindowLoop::QualityLevel() const {
   if (options_.quality >= 0) return options_.quality;
   if (const Device* d = host_.world().GetSystem<Device>()) return d->qualityLevel();
   return 2;
+}
+
+void WindowLoop::FramebufferSize(int& w, int& h) const {
+  // A picture has the size asked for, whatever the hidden window was granted.
+  if (picture_) {
+    w = options_.width;
+    h = options_.height;
+  } else {
+    window_.DrawableSize(w, h);
+  }
+}
+
+Vec2 WindowLoop::ToFramebuffer(int x, int y) const {
+  if (picture_) return {static_cast<float>(x), static_cast<float>(y)};
+  // Mouse positions come in window points; drawing is in drawable pixels.
+  int w = 0, h = 0, ww = 0, wh = 0;
+  window_.DrawableSize(w, h);
+  SDL_GetWindowSize(window_.sdl(), &ww, &wh);
+  const float sx = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
+  const float sy = wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1.0f;
+  return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 
 void WindowLoop::HandleKey(int key, bool down, bool repeat) {
@@ -75,17 +109,14 @@ void WindowLoop::HandleKey(int key, bool down, bool repeat) {
 }
 
 void WindowLoop::HandleEvent(const SDL_Event& e) {
-  int w = 0, h = 0, ww = 0, wh = 0;
-  window_.DrawableSize(w, h);
-  SDL_GetWindowSize(window_.sdl(), &ww, &wh);
-  // Mouse positions come in window points; drawing is in drawable pixels.
-  const float sx = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
-  const float sy = wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1.0f;
+  // The advert card lies over the device's screen, so it is pressed in the screen's rectangle.
+  const Vec2 offset(mapping_.x, mapping_.y);
   switch (e.type) {
     case SDL_QUIT: running_ = false; break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !paused_) host_.world().SendFocus(true);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) host_.world().SendFocus(false);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !picture_) resized_ = true;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -93,21 +124,21 @@ void WindowLoop::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
-      const float x = static_cast<float>(e.button.x) * sx, y = static_cast<float>(e.button.y) * sy;
-      if (services_.PointerDown(x, y)) break;
-      if (showInspector_ && inspector_.Click(x, y)) break;
-      input_->PointerDown(x, y);
+      const Vec2 p = ToFramebuffer(e.button.x, e.button.y);
+      if (services_.PointerDown(p.x - offset.x, p.y - offset.y)) break;
+      if (showInspector_ && inspector_.Click(p.x, p.y)) break;
+      input_->PointerDown(mapping_.ToScreen(p));
       break;
     }
     case SDL_MOUSEMOTION:
       if (e.motion.state & SDL_BUTTON_LMASK)
-        input_->PointerMove(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy);
+        input_->PointerMove(mapping_.ToScreen(ToFramebuffer(e.motion.x, e.motion.y)));
       break;
     case SDL_MOUSEBUTTONUP: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
-      const float x = static_cast<float>(e.button.x) * sx, y = static_cast<float>(e.button.y) * sy;
-      if (services_.PointerUp(host_, x, y)) break;
-      input_->PointerUp(x, y);
+      const Vec2 p = ToFramebuffer(e.button.x, e.button.y);
+      if (services_.PointerUp(host_, p.x - offset.x, p.y - offset.y)) break;
+      input_->PointerUp(mapping_.ToScreen(p));
       break;
     }
     case SDL_MOUSEWHEEL:
@@ -117,9 +148,13 @@ void WindowLoop::HandleEvent(const SDL_Event& e) {
   }
 }
 
-void WindowLoop::DrawOverlays(int w, int h) {
+void WindowLoop::DrawOverlays() {
   UiBatch& ui = renderer_.ui();
-  services_.Draw(ui, w, h);
+  // What the services show belongs to the device's screen; the tools belong to the window.
+  ui.SetView(1.0f, Vec2(mapping_.x, mapping_.y));
+  services_.Draw(ui, static_cast<int>(mapping_.w), static_cast<int>(mapping_.h));
+  ui.SetView(1.0f, Vec2(0.0f));
+  const int w = mapping_.windowW, h = mapping_.windowH;
   const float s = static_cast<float>(h) / 960.0f;
   TextStyle st;
   st.wrap = false;
@@ -155,32 +190,46 @@ void WindowLoop::DrawOverlays(int w, int h) {
   }
 }
 
-void WindowLoop::DrawFrame(unsigned framebuffer, int w, int h, float dt) {
+void WindowLoop::DrawFrame(unsigned framebuffer, float dt) {
   FrameSettings fs;
-  fs.width = w;
-  fs.height = h;
+  fs.screen = mapping_;
   fs.quality = QualityFor(QualityLevel());
-  // A lowered rendering resolution (the game's screen optimisation) draws the world smaller still.
-  if (const Device* d = host_.world().GetSystem<Device>(); d && d->screenWidth() > 0 && d->renderingWidth() > 0)
-    fs.quality.internalScale = std::min(fs.quality.internalScale,
-                                        static_cast<float>(d->renderingWidth()) / static_cast<float>(d->screenWidth()));
   fs.shake = services_.shake();
   fs.dt = dt;
   renderer_.BeginFrame(host_.world(), fs, framebuffer);
-  DrawOverlays(w, h);
+  DrawOverlays();
   renderer_.EndFrame();
+}
+
+void WindowLoop::Pace() {
+  // The game's target frame rate paces the window; without one (-1) the display's refresh does,
+  // or a steady 60 where swaps do not wait for it.
+  const Device* d = host_.world().GetSystem<Device>();
+  int fps = d ? d->targetFrameRate() : -1;
+  if (fps <= 0 && window_.vsync()) return;
+  if (fps <= 0) fps = kDefaultFrameRate;
+  const int refresh = window_.refreshRate() > 0 ? window_.refreshRate() : kDefaultFrameRate;
+  if (window_.vsync() && fps >= refresh - 1) return;  // the swap waits long enough
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  const Clock::time_point now = Clock::now();
+  nextFrame_ += period;
+  // After a long frame the pace starts again from now instead of rushing to catch up.
+  if (nextFrame_ + period < now || nextFrame_ > now + period) nextFrame_ = now;
+  else std::this_thread::sleep_until(nextFrame_);
 }
 
 int WindowLoop::TakePicture() {
   const int w = options_.width, h = options_.height;
   RenderTarget target;
   if (!target.Ensure(RenderTarget::Kind::ColorDepth, w, h)) return 2;
-  DrawFrame(target.fbo(), w, h, 1.0f / 60.0f);
+  mapping_ = ScreenMapping::For(host_.world(), w, h);
+  DrawFrame(target.fbo(), 1.0f / 60.0f);
   glFinish();
   std::vector<unsigned char> rgba;
   target.ReadPixels(rgba);
   if (!WritePng(options_.screenshotPath, w, h, rgba)) return 2;
-  LogInfo("front end: wrote {} ({}x{}) at {:.2f} s", options_.screenshotPath, w, h, elapsed_);
+  LogInfo("front end: wrote {} ({}x{}, screen {}x{}, world {}x{}) at {:.2f} s", options_.screenshotPath, w, h,
+          mapping_.screenW, mapping_.screenH, renderer_.worldWidth(), renderer_.worldHeight(), elapsed_);
   return 0;
 }
 
@@ -189,8 +238,7 @@ int WindowLoop::FinishBenchmark() {
   int w = 0, h = 0;
   window_.DrawableSize(w, h);
   FrameSettings fs;
-  fs.width = w;
-  fs.height = h;
+  fs.screen = ScreenMapping::Fit(w, h, w, h, w, h);
   for (int i = 0; i < options_.benchFrames; ++i) {
     const auto t0 = Clock::now();
     SDL_Event e;
@@ -205,56 +253,78 @@ int WindowLoop::FinishBenchmark() {
   const double cm = clearTimes_.Percentile(50), cp = clearTimes_.Percentile(99);
   const WorldDrawStats& ws = renderer_.worldDrawer().stats();
   std::printf(
-      "bench: %d frames at %dx%d, quality %d, renderer %s\n"
+      "bench: %d frames at %dx%d (screen %dx%d, world %dx%d), quality %d, renderer %s\n"
       "bench: game frame  median %.3f ms (%.0f fps)  p99 %.3f ms\n"
       "bench: clear only  median %.3f ms (%.0f fps)  p99 %.3f ms\n"
       "bench: ratio game/clear  median %.2f  p99 %.2f\n"
-      "bench: last frame %zu instances in %zu mesh groups, %zu batch vertices, %d world draws\n"
+      "bench: last frame %zu instances in %zu mesh groups, %zu skinned, %zu batch vertices, %zu interface quads, "
+      "%d world draws\n"
       "bench: uploads: %zu meshes, %zu font atlas\n",
-      options_.benchFrames, w, h, QualityLevel(), window_.renderer().c_str(), m, m > 0 ? 1000 / m : 0, p, cm,
+      options_.benchFrames, w, h, mapping_.screenW, mapping_.screenH, renderer_.worldWidth(),
+      renderer_.worldHeight(), QualityLevel(), window_.renderer().c_str(), m, m > 0 ? 1000 / m : 0, p, cm,
       cm > 0 ? 1000 / cm : 0, cp, cm > 0 ? m / cm : 0, cp > 0 ? p / cp : 0, ws.instances, ws.meshGroups,
-      ws.batchVertices, ws.drawCalls, renderer_.meshes().uploads(), renderer_.font().uploads());
+      ws.skinned, ws.batchVertices, renderer_.ui().lastQuadCount(), ws.drawCalls, renderer_.meshes().uploads(),
+      renderer_.font().uploads());
   std::fflush(stdout);
   return 0;
 }
 
+bool WindowLoop::Step(float dt) {
+  World& world = host_.world();
+  if (!running_ || world.quitRequested()) return false;
+  const auto t0 = Clock::now();
+  int w = 0, h = 0;
+  FramebufferSize(w, h);
+  if (!reportedWindow_) {
+    reportedWindow_ = true;
+    if (input_->WindowIsScreen()) input_->ReportWindow(w, h);
+  }
+  // Pointers land where the player saw the last frame.
+  mapping_ = ScreenMapping::For(world, w, h);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (!running_) return false;
+  if (resized_) {
+    resized_ = false;
+    input_->ReportWindow(w, h);
+  }
+  if (!paused_) {
+    host_.Frame(dt);
+    renderer_.Simulate(world, dt);
+    elapsed_ += dt;
+  }
+  // The game may have chosen another resolution during its frame.
+  mapping_ = ScreenMapping::For(world, w, h);
+  services_.Update(host_, elapsed_, dt, static_cast<int>(mapping_.w), static_cast<int>(mapping_.h));
+  if (options_.afterFrame) options_.afterFrame(elapsed_);
+  if (bench_ && elapsed_ + 1e-6 < options_.benchFrom) return true;  // the run up to the measured part
+  ++frame_;
+  if (picture_) {
+    // Frames before the picture are simulated, not drawn: a picture at 20 s costs little more
+    // than a headless run of 20 s.
+    if (elapsed_ + 1e-6 < options_.screenshotAt) return true;
+    exitCode_ = TakePicture();
+    return false;
+  }
+  DrawFrame(0, dt);
+  window_.Swap();
+  if (bench_) glFinish();
+  lastFrameMs_ = MsSince(t0);
+  frameTimes_.Add(lastFrameMs_);
+  if (bench_ && frame_ >= options_.benchFrames) {
+    exitCode_ = FinishBenchmark();
+    return false;
+  }
+  if (interactive_) Pace();
+  return true;
+}
+
 int WindowLoop::Run() {
   RealClock realClock;
-  World& world = host_.world();
-  const bool picture = !options_.screenshotPath.empty();
-  const bool bench = options_.benchFrames > 0;
-  const bool fixed = options_.fixedStep || picture || bench;
-  while (running_ && !world.quitRequested()) {
-    const auto t0 = Clock::now();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
-    if (!running_) break;
-    int w = 0, h = 0;
-    window_.DrawableSize(w, h);
-    const float dt = fixed ? 1.0f / 60.0f : realClock.NextFrameTime();
-    if (!paused_) {
-      input_->BeginFrame(picture ? options_.width : w, picture ? options_.height : h);
-      host_.Frame(dt);
-      renderer_.Simulate(world, dt);
-      elapsed_ += dt;
-    }
-    services_.Update(host_, elapsed_, dt, picture ? options_.width : w, picture ? options_.height : h);
-    if (options_.afterFrame) options_.afterFrame(elapsed_);
-    ++frame_;
-    if (picture) {
-      // Frames before the picture are simulated, not drawn: a picture at 20 s costs little more
-      // than a headless run of 20 s.
-      if (elapsed_ + 1e-6 >= options_.screenshotAt) return TakePicture();
-      continue;
-    }
-    DrawFrame(0, w, h, dt);
-    window_.Swap();
-    if (bench) glFinish();
-    lastFrameMs_ = MsSince(t0);
-    frameTimes_.Add(lastFrameMs_);
-    if (bench && frame_ >= options_.benchFrames) return FinishBenchmark();
+  const bool fixed = options_.fixedStep || !interactive_;
+  while (Step(fixed ? 1.0f / 60.0f : realClock.NextFrameTime())) {
   }
-  return 0;
+  return exitCode_;
 }
 
 }  // namespace dd::frontend

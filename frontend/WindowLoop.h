@@ -1,11 +1,15 @@
 #pragma once
 // The window's main loop: events to the engine's input, one game frame, the picture, the
-// overlays; plus the picture-taking and benchmark runs that end the loop by themselves.
+// overlays; plus the picture-taking and benchmark runs that end the loop by themselves. The
+// loop runs itself (Run) or is stepped a frame at a time by whoever drives the game (Step).
+#include <chrono>
+#include <memory>
 #include <vector>
 
 #include "frontend/FrameRenderer.h"
 #include "frontend/FrameStats.h"
 #include "frontend/Frontend.h"
+#include "frontend/ScreenMapping.h"
 #include "frontend/draw/Inspector.h"
 #include "frontend/draw/ServiceOverlay.h"
 #include "frontend/platform/GlWindow.h"
@@ -17,6 +21,9 @@ namespace dd::frontend {
 class AudioDevice;
 class InputMapper;
 
+// The window a run of these options needs: hidden for pictures, without vsync for benchmarks.
+[[nodiscard]] WindowSpec WindowSpecFor(const WindowOptions& options);
+
 class WindowLoop {
  public:
   WindowLoop(Host& host, const WindowOptions& options, GlWindow& window, FrameRenderer& renderer);
@@ -24,14 +31,24 @@ class WindowLoop {
   WindowLoop(const WindowLoop&) = delete;
   WindowLoop& operator=(const WindowLoop&) = delete;
 
-  // Answers the exit code of RunWindow.
+  // Runs to the end; answers the exit code of RunWindow.
   int Run();
+  // One frame of `dt` game seconds (events, the host's frame, drawing or the picture); false
+  // once the loop is done, exitCode() then says how it ended.
+  bool Step(float dt);
+  [[nodiscard]] int exitCode() const { return exitCode_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  void FramebufferSize(int& w, int& h) const;
   void HandleEvent(const SDL_Event& e);
   void HandleKey(int sdlKey, bool down, bool repeat);
-  void DrawFrame(unsigned framebuffer, int w, int h, float dt);
-  void DrawOverlays(int w, int h);
+  // A window point (SDL's coordinates) in framebuffer pixels.
+  [[nodiscard]] Vec2 ToFramebuffer(int x, int y) const;
+  void DrawFrame(unsigned framebuffer, float dt);
+  void DrawOverlays();
+  void Pace();
   int TakePicture();
   int FinishBenchmark();
   [[nodiscard]] int QualityLevel() const;
@@ -46,15 +63,23 @@ class WindowLoop {
   FrameStats clearTimes_;
   std::unique_ptr<InputMapper> input_;
   std::unique_ptr<AudioDevice> audio_;
+  ScreenMapping mapping_;
+  const bool picture_;
+  const bool bench_;
+  const bool interactive_;
   bool running_ = true;
   bool paused_ = false;
   bool showFrameTime_ = false;
   bool showInspector_ = false;
+  bool reportedWindow_ = false;
+  bool resized_ = false;
   double elapsed_ = 0.0;
   double lastFrameMs_ = 0.0;
   double noticeUntil_ = 0.0;
   const char* notice_ = nullptr;
   int frame_ = 0;
+  int exitCode_ = 0;
+  Clock::time_point nextFrame_{};
 };
 
 }  // namespace dd::frontend

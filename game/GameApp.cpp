@@ -25,6 +25,7 @@
 #include "engine/ui/RegisterUiTypes.h"
 #include "game/core/GameData.h"
 #include "game/monetisation/AnalyticsManager.h"
+#include "game/monetisation/AvoidAppOpen.h"
 #include "game/monetisation/GameServices.h"
 #include "game/registry.h"
 #include "game/runner/FixedTouchField.h"
@@ -44,6 +45,7 @@ GameApp::GameApp(GameAppOptions options) : options_(std::move(options)) {
   FixedTouchField::AllowTouch = true;
   FixedTouchField::Pressed = false;
   AnalyticsManager::PlacementName.clear();
+  AvoidAppOpen::flag = true;
 
   ServicesConfig config = options_.services
                               ? *options_.services

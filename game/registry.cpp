@@ -2,41 +2,44 @@
 
 #include "engine/content/ComponentValidators.h"
 #include "engine/content/Inspector.h"
-#include "game/appearance/BodyManager.h"
-#include "game/appearance/MeshDataHolder.h"
-#include "game/appearance/WearableManager.h"
-#include "game/appearance/WearableManagerImproved.h"
+#include "game/appearance/RegisterAppearanceTypes.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
 #include "game/core/LevelsManager.h"
 #include "game/core/ReferenceManager.h"
 #include "game/core/SceneFader.h"
 #include "game/device/RegisterDeviceGameTypes.h"
+#include "game/idle/RegisterIdleTypes.h"
 #include "game/ending/ComparisonManager.h"
 #include "game/ending/EndingManager.h"
 #include "game/feedback/SoundManager.h"
 #include "game/interface/ButtonsManager.h"
 #include "game/interface/CashMultiplier.h"
 #include "game/interface/CoinsGenerator.h"
+#include "game/interface/MoveCoins.h"
+#include "game/interface/SettingsPanel.h"
+#include "game/interface/BoxRotator.h"
+#include "game/interface/CustomizationManager.h"
+#include "game/interface/DollBoxOption.h"
+#include "game/interface/DoneBtn.h"
+#include "game/interface/InsufficientCoins.h"
+#include "game/interface/ItemListUpdate.h"
+#include "game/interface/PopupCloser.h"
 #include "game/interface/DollFixOffer.h"
 #include "game/interface/NextUnlock.h"
 #include "game/interface/UIManager.h"
-#include "game/monetisation/AdLoadingPanel.h"
-#include "game/monetisation/AdNetworkBase.h"
-#include "game/monetisation/AdNetworkPrimary.h"
-#include "game/monetisation/AdNetworkSecondary.h"
-#include "game/monetisation/AdsManager.h"
-#include "game/monetisation/AppRating.h"
-#include "game/monetisation/DemoLoading.h"
-#include "game/monetisation/InAppReviewManager.h"
-#include "game/monetisation/InAppReviewMobile.h"
-#include "game/monetisation/ThreadDispatcher.h"
+#include "game/monetisation/RegisterMonetisationTypes.h"
 #include "game/runner/AiManager.h"
 #include "game/runner/CamFollow.h"
 #include "game/runner/FixedTouchField.h"
 #include "game/runner/PlayerManager.h"
 #include "game/runner/PlayerMovement.h"
+#include "game/runner/RegisterRunnerTypes.h"
+#include "game/track/RegisterTrackTypes.h"
 #include "game/track/Pickable.h"
+#include "game/track/CashPick.h"
+#include "game/track/MoveCash.h"
+#include "game/track/WaveMotion.h"
 
 namespace dd::game {
 
@@ -55,29 +58,26 @@ void RegisterComponents(TypeRegistry& r) {
   r.Register<NextUnlock>();
   r.Register<DollFixOffer>();
   r.Register<CoinsGenerator>();
+  r.Register<MoveCoins>();
+  r.Register<SettingsPanel>();
+  r.Register<CustomizationManager>();
+  r.Register<DollBoxOption>();
+  r.Register<ItemListUpdate>();
+  r.Register<DoneBtn>();
+  r.Register<InsufficientCoins>();
+  r.Register<BoxRotator>();
+  r.Register<PopupCloser>();
+  r.Register<CashPick>();
+  r.Register<MoveCash>();
+  r.Register<WaveMotion>();
   // Feedback.
   r.Register<SoundManager>();
-  // Monetisation.
-  r.Register<AdsManager>();
-  r.Register<AdNetworkBase>();
-  r.Register<AdNetworkPrimary>().bases = {AdNetworkBase::kTypeName};
-  r.Register<AdNetworkSecondary>().bases = {AdNetworkBase::kTypeName};
-  r.Register<AdLoadingPanel>();
-  r.Register<DemoLoading>();
-  r.Register<InAppReviewManager>();
-  r.Register<InAppReviewMobile>();
-  r.Register<AppRating>();
-  r.Register<ThreadDispatcher>();
   // What the level flow reaches in the runner, appearance, track and ending.
   r.Register<PlayerManager>();
   r.Register<PlayerMovement>();
   r.Register<AiManager>();
   r.Register<CamFollow>();
   r.Register<FixedTouchField>();
-  r.Register<BodyManager>();
-  r.Register<WearableManager>();
-  r.Register<WearableManagerImproved>();
-  r.Register<MeshDataHolder>();
   r.Register<Pickable>();
   r.Register<EndingManager>();
   r.Register<ComparisonManager>();
@@ -94,22 +94,28 @@ void RegisterHandlers(TypeRegistry& r) {
   r.RegisterHandler<ButtonsManager>("BUTTON_InitRateUs", &ButtonsManager::BUTTON_InitRateUs);
   r.RegisterHandler<ButtonsManager>("BUTTON_OpenIdle", &ButtonsManager::BUTTON_OpenIdle);
   r.RegisterHandler<UIManager>("ShowDollOnFirePanel", &UIManager::ShowDollOnFirePanel);
-  r.RegisterHandler<AdsManager>("VisitPrivacyPolicy", &AdsManager::VisitPrivacyPolicy);
+  r.RegisterHandler<DollFixOffer>("BUTTON_Fix", &DollFixOffer::BUTTON_Fix);
+  r.RegisterHandler<DollFixOffer>("BUTTON_Skip", &DollFixOffer::BUTTON_Skip);
+  r.RegisterHandler<EndingManager>("TransferToWinningPoint", &EndingManager::TransferToWinningPoint);
+  r.RegisterHandler<EndingManager>("PlayerBackFlips", &EndingManager::PlayerBackFlips);
+  r.RegisterHandler<CashMultiplier>("BUTTON_MultipliedCash", &CashMultiplier::BUTTON_MultipliedCash);
+  r.RegisterHandler<CashMultiplier>("BUTTON_NoThanks", &CashMultiplier::BUTTON_NoThanks);
+  r.RegisterHandler<SettingsPanel>("OpenPanel", &SettingsPanel::OpenPanel);
+  r.RegisterHandler<PopupCloser>("Close", &PopupCloser::Close);
 }
 
 void RegisterValidators() {
   RegisterValidator(LevelsManager::kTypeName, &LevelsManager::Validate);
   RegisterValidator(Level::kTypeName, &Level::Validate);
+  RegisterValidator(EndingManager::kTypeName, &EndingManager::Validate);
   RegisterValidator(SoundManager::kTypeName, &SoundManager::Validate);
 }
 
 // The singletons scenario scripts and the inspector start their paths from.
 void RegisterInspectorRoots() {
   Inspector::RegisterRoot("GameManager", [] { return GameManager::Instance; });
-  Inspector::RegisterRoot("AdsManager", [] { return AdsManager::Instance; });
   Inspector::RegisterRoot("SoundManager", [] { return SoundManager::Instance; });
   Inspector::RegisterRoot("SceneFader", [] { return SceneFader::Instance; });
-  Inspector::RegisterRoot("AdLoadingPanel", [] { return AdLoadingPanel::Instance; });
 }
 
 }  // namespace
@@ -117,7 +123,12 @@ void RegisterInspectorRoots() {
 // Every game component type registers here so content can name it.
 void RegisterGameTypes(TypeRegistry& registry) {
   RegisterComponents(registry);
+  RegisterAppearanceTypes(registry);
   RegisterDeviceGameTypes(registry);
+  RegisterRunnerTypes(registry);
+  RegisterTrackTypes(registry);
+  RegisterIdleTypes(registry);
+  RegisterMonetisationTypes(registry);
   RegisterHandlers(registry);
   RegisterValidators();
   RegisterInspectorRoots();

@@ -1,5 +1,7 @@
 # The front end's tests: every shader compiled as GLSL 3.30 core and as GLSL ES 3.00 by the
-# reference compiler, and pictures drawn with Mesa's software renderer under a virtual display.
+# reference compiler, the screen's place in the window, and pictures drawn with Mesa's software
+# renderer under a virtual display (a built world, and the real game through the application's
+# host).
 if(TARGET frontend)
   file(GLOB _frontend_test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/frontend/*.cpp)
   add_executable(test_frontend ${_frontend_test_srcs})
@@ -7,6 +9,9 @@ if(TARGET frontend)
   target_link_libraries(test_frontend PRIVATE frontend engine SDL2::SDL2 GTest::gtest GTest::gtest_main)
   target_include_directories(test_frontend SYSTEM PRIVATE /usr/include/stb)
   target_compile_definitions(test_frontend PRIVATE DD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+  add_test(NAME test_frontend_mapping COMMAND test_frontend --gtest_brief=1 --gtest_filter=ScreenMapping*)
+  set_tests_properties(test_frontend_mapping PROPERTIES LABELS "frontend" TIMEOUT 60)
 
   find_program(DD_GLSLANG glslangValidator)
   if(DD_GLSLANG)
@@ -20,9 +25,26 @@ if(TARGET frontend)
   if(DD_XVFB_RUN)
     add_test(NAME test_frontend_pictures
       COMMAND ${DD_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-              $<TARGET_FILE:test_frontend> --gtest_brief=1 --gtest_filter=-ShaderDialect*)
+              $<TARGET_FILE:test_frontend> --gtest_brief=1 --gtest_filter=-ShaderDialect*:ScreenMapping*)
     set_tests_properties(test_frontend_pictures PROPERTIES LABELS "frontend" TIMEOUT 300
-      # The GL driver and the desktop bus keep allocations for the life of the process.
-      ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBGL_ALWAYS_SOFTWARE=1;ASAN_OPTIONS=detect_leaks=0")
+      ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBGL_ALWAYS_SOFTWARE=1")
+  endif()
+
+  # The real game behind the window: its menu, a press of its play button, the gameplay screen;
+  # and the application's scripted picture (dolldash --script ... --screenshot).
+  if(TARGET game AND TARGET dolldash AND DD_XVFB_RUN)
+    file(GLOB _frontend_game_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/frontend/game/*.cpp)
+    add_executable(test_frontend_game ${_frontend_game_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/frontend/Picture.cpp
+      ${CMAKE_SOURCE_DIR}/apps/dolldash/GameHost.cpp)
+    target_link_libraries(test_frontend_game PRIVATE game frontend engine SDL2::SDL2 GTest::gtest GTest::gtest_main)
+    target_include_directories(test_frontend_game PRIVATE ${CMAKE_SOURCE_DIR}/apps/dolldash ${CMAKE_SOURCE_DIR}/tests/frontend)
+    target_include_directories(test_frontend_game SYSTEM PRIVATE /usr/include/stb)
+    target_compile_definitions(test_frontend_game PRIVATE DD_HAVE_FRONTEND=1 DD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      DD_DOLLDASH="$<TARGET_FILE:dolldash>")
+    add_dependencies(test_frontend_game dolldash)
+    add_test(NAME test_frontend_game
+      COMMAND ${DD_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_frontend_game> --gtest_brief=1)
+    set_tests_properties(test_frontend_game PROPERTIES LABELS "frontend;game" TIMEOUT 300
+      ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBGL_ALWAYS_SOFTWARE=1")
   endif()
 endif()

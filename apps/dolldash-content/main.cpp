@@ -1,6 +1,8 @@
 // dolldash-content: checks and lists the authored content.
 //   dolldash-content validate [DIR]   every problem with file, object path and field; exit 1 if any
 //   dolldash-content list [DIR]       templates, scenes, data assets, and the registered types
+//   dolldash-content capture-bones | add-setters | reset-renderers | fill-outfit-refs | snapshot
+//                                     the character authoring tools (see AuthoringCommands.h)
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AuthoringCommands.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/EngineTypes.h"
@@ -140,11 +143,14 @@ int main(int argc, char** argv) {
   validate->add_flag("-q,--quiet", quiet, "Print nothing when all is well");
   CLI::App* list = app.add_subcommand("list", "List templates, scenes, data assets and types");
   list->add_option("dir", dir, "Content folder (default: the game's content folder)");
+  AuthoringCommands authoring(app);
+  app.add_option("--content", dir, "Content folder for the authoring tools (default: the game's)");
   CLI11_PARSE(app, argc, argv);
 
   dd::SetLogLevel(dd::ParseLogLevel(logLevel, dd::LogLevel::Warn));
   if (dir.empty()) dir = dd::ResourceLibrary::DefaultRoot().string();
   RegisterTypes();
+  if (authoring.Chosen()) return authoring.Run(dir);
   if (*validate) return Validate(dir, quiet);
   return List(dir);
 }

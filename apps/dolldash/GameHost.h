@@ -1,6 +1,6 @@
 #pragma once
 // The window's view of the game: the world, the simulated services it pumps each frame, and the
-// advert cards, toasts and pulses the window shows.
+// advert cards, banners, toasts and pulses the window shows.
 #ifdef DD_HAVE_FRONTEND
 #include <vector>
 
@@ -9,7 +9,7 @@
 
 class GameHost final : public dd::frontend::Host {
  public:
-  explicit GameHost(dd::game::GameApp& app) : app_(app) {}
+  explicit GameHost(dd::game::GameApp& app);
 
   dd::World& world() override { return app_.world(); }
   void Frame(float dt) override { app_.Frame(dt); }
@@ -20,6 +20,7 @@ class GameHost final : public dd::frontend::Host {
   void AdViews(std::vector<dd::frontend::AdViewOnScreen>& out) override;
   bool ToggleConnectivity() override;
   bool ToggleAdFill() override;
+  bool CollapseBanner() override;
 
  private:
   dd::game::GameApp& app_;

@@ -1,5 +1,6 @@
 #include "engine/render/RenderAssets.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -66,6 +67,21 @@ auto CachedByPath(std::mutex& m, Map& map, std::string_view path, Build&& build)
   return made;
 }
 
+// Entries held by the cache alone; failed lookups (null) are kept.
+template <class Map>
+std::size_t EraseUnheld(Map& map) {
+  std::size_t n = 0;
+  for (auto it = map.begin(); it != map.end();) {
+    if (it->second && it->second.use_count() == 1) {
+      it = map.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 RenderAssets& RenderAssets::Global() {
@@ -125,6 +141,34 @@ void RenderAssets::Clear() {
   sprites_.clear();
   materials_.clear();
   textures_.clear();
+}
+
+std::size_t RenderAssets::ReleaseUnused() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A mesh is held once by meshes_ and once by every spelling of its path in meshPaths_; any
+  // further holder is a user.
+  spellings_.clear();
+  for (const auto& entry : meshPaths_)
+    if (entry.second) spellings_.push_back(entry.second.get());
+  std::sort(spellings_.begin(), spellings_.end());
+  released_.clear();
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    const auto [first, last] = std::equal_range(spellings_.begin(), spellings_.end(), it->second.get());
+    if (it->second.use_count() == 1 + (last - first)) {
+      released_.push_back(it->second.get());
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::sort(released_.begin(), released_.end());
+  for (auto it = meshPaths_.begin(); it != meshPaths_.end();) {
+    if (it->second && std::binary_search(released_.begin(), released_.end(), it->second.get()))
+      it = meshPaths_.erase(it);
+    else
+      ++it;
+  }
+  return released_.size() + EraseUnheld(sprites_) + EraseUnheld(materials_) + EraseUnheld(textures_);
 }
 
 void RenderAssets::RegisterLoaders() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -38,6 +39,11 @@ class RenderAssets {
 
   [[nodiscard]] std::size_t meshCount() const;
   void Clear();
+  // Forgets every cached asset that nothing outside the cache holds any more, so its memory goes
+  // once its last user has dropped it; a later lookup builds it again. Failed lookups stay
+  // remembered (a bad path still warns once). Cheap enough to run at every pickup: one pass over
+  // the caches, no allocation once warm. Answers how many assets were let go.
+  std::size_t ReleaseUnused();
 
   // Installs the asset loaders of the four types.
   static void RegisterLoaders();
@@ -51,6 +57,7 @@ class RenderAssets {
   std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
   std::unordered_map<std::string, std::shared_ptr<Material>> materials_;
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+  std::vector<const Mesh*> spellings_, released_;  // ReleaseUnused's scratch, kept warm
 };
 
 }  // namespace dd

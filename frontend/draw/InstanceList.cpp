@@ -37,7 +37,7 @@ void InstanceList::Add(const GpuMesh* mesh, const void* materialKey, bool transp
   instances_.push_back(instance);
 }
 
-void InstanceList::Prepare() {
+void InstanceList::Prepare(const Vec3& eye) {
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if ((a.flags & kTransparent) != (b.flags & kTransparent)) return (a.flags & kTransparent) < (b.flags & kTransparent);
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -50,10 +50,18 @@ void InstanceList::Prepare() {
     const Item& it = items_[i];
     sorted_[i] = instances_[it.index];
     if (groups_.empty() || groups_.back().mesh != it.mesh || groups_.back().flags != it.flags) {
-      groups_.push_back({it.mesh, it.flags, static_cast<std::uint32_t>(i), 0});
+      groups_.push_back({it.mesh, it.flags, static_cast<std::uint32_t>(i), 0, 1e30f});
     }
-    ++groups_.back().count;
+    Group& g = groups_.back();
+    ++g.count;
+    const Vec3 centre = Vec3(sorted_[i].model * Vec4((it.mesh->boundsMin + it.mesh->boundsMax) * 0.5f, 1.0f));
+    g.distance = std::min(g.distance, glm::length(centre - eye));
   }
+  std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
+    const bool at = (a.flags & kTransparent) != 0, bt = (b.flags & kTransparent) != 0;
+    if (at != bt) return bt;
+    return at ? a.distance > b.distance : a.distance < b.distance;
+  });
   if (sorted_.empty()) return;
   if (!buffer_) glGenBuffers(1, &buffer_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);

@@ -26,8 +26,10 @@ class InstanceList {
   // `materialKey` groups instances that share a material (any stable identity).
   void Add(const GpuMesh* mesh, const void* materialKey, bool transparent, bool castsShadow,
            const MeshInstance& instance);
-  // Sorts into groups and uploads the instance buffer; call once before the passes.
-  void Prepare();
+  // Sorts into groups and uploads the instance buffer; call once before the passes. Opaque
+  // groups draw nearest first (the depth test then spares shading what they hide), transparent
+  // ones farthest first.
+  void Prepare(const Vec3& eye);
   // Draws the opaque (or the transparent) groups with the shader already in use.
   void DrawOpaque() const;
   void DrawTransparent() const;
@@ -48,6 +50,7 @@ class InstanceList {
     std::uint32_t flags;
     std::uint32_t first;
     std::uint32_t count;
+    float distance;  // of its nearest instance's centre from the eye
   };
   void DrawGroups(std::uint32_t mask, std::uint32_t want) const;
 

@@ -22,6 +22,34 @@ const char* KindTitle(AdKind k, bool rewarded) {
 }
 }  // namespace
 
+void ServiceOverlay::LayoutViews(int width, int height) {
+  // The phone's density-independent sizes (320x50, 300x250) scaled to this screen.
+  const float W = static_cast<float>(width), H = static_cast<float>(height);
+  dp_ = W / 360.0f;
+  viewRects_.resize(views_.size());
+  collapseRect_ = {};
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    const AdViewOnScreen& v = views_[i];
+    const bool mrec = v.kind == AdKind::MRec;
+    float w = static_cast<float>(v.widthDp > 0 ? v.widthDp : (mrec ? 300 : 320)) * dp_;
+    float h = static_cast<float>(v.heightDp > 0 ? v.heightDp : (mrec ? 250 : 50)) * dp_;
+    if (v.expanded) h = std::max(h, std::min(250 * dp_, H * 0.4f));
+    w = std::min(w, W);
+    h = std::min(h, H);
+    const int pos = static_cast<int>(v.position);
+    const int col = pos == 0 || pos == 4 || pos == 6 ? 0 : (pos == 2 || pos == 5 || pos == 8 ? 2 : 1);
+    const int row = pos <= 2 ? 0 : (pos <= 5 ? 1 : 2);
+    viewRects_[i] = {col == 0 ? 0 : (col == 1 ? (W - w) * 0.5f : W - w),
+                     row == 0 ? 0 : (row == 1 ? (H - h) * 0.5f : H - h), w, h};
+    if (v.expanded && collapseRect_.w <= 0) {
+      const UiRect& r = viewRects_[i];
+      // The tab sits on the edge that faces the middle of the screen.
+      const float tab = 32 * dp_;
+      collapseRect_ = {r.x + r.w - tab - 4 * dp_, row == 2 ? r.y - tab : r.y + r.h, tab, tab};
+    }
+  }
+}
+
 double ServiceOverlay::Now(Host& host, double gameSeconds) const {
   const SimClock* c = host.serviceClock();
   return c ? c->Now() : gameSeconds;
@@ -47,7 +75,15 @@ void ServiceOverlay::Update(Host& host, double gameSeconds, float dt, int width,
   if (now_ >= nextViewPoll_ || now_ < nextViewPoll_ - 1.0) {
     host.AdViews(views_);
     nextViewPoll_ = now_ + 0.25;
+    // Labels are made here, a few times a second, not in every frame's drawing.
+    viewLabels_.resize(views_.size());
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+      const AdViewOnScreen& v = views_[i];
+      viewLabels_[i] = fmt::format("{} advert ({}{})", v.kind == AdKind::MRec ? "Medium rectangle" : "Banner",
+                                   v.network, v.expanded ? ", expanded" : "");
+    }
   }
+  LayoutViews(width, height);
   if (const ToastSim* t = host.toasts()) {
     const int count = t->Count();
     if (count != toastCount_) {
@@ -85,24 +121,22 @@ void ServiceOverlay::Draw(UiBatch& ui, int width, int height) {
   st.alignH = TextAlignH::Center;
   st.alignV = TextAlignV::Middle;
 
-  // Views: the phone's density-independent sizes (320x50, 300x250) scaled to this window.
-  const float dp = W / 360.0f;
-  for (const AdViewOnScreen& v : views_) {
-    const float w = v.kind == AdKind::MRec ? 300 * dp : std::min(W, 320 * dp);
-    const float h = v.kind == AdKind::MRec ? 250 * dp : 50 * dp;
-    const int pos = static_cast<int>(v.position);
-    const int col = pos == 0 || pos == 4 || pos == 6 ? 0 : (pos == 2 || pos == 5 || pos == 8 ? 2 : 1);
-    const int row = pos <= 2 ? 0 : (pos <= 5 ? 1 : 2);
-    const UiRect r{col == 0 ? 0 : (col == 1 ? (W - w) * 0.5f : W - w),
-                   row == 0 ? 0 : (row == 1 ? (H - h) * 0.5f : H - h), w, h};
+  for (std::size_t i = 0; i < views_.size() && i < viewRects_.size() && i < viewLabels_.size(); ++i) {
+    const AdViewOnScreen& v = views_[i];
+    const UiRect& r = viewRects_[i];
     Color bg = v.background;
     bg.a = 1.0f;
     ui.Box(r, bg);
     ui.Box({r.x + 2, r.y + 2, r.w - 4, r.h - 4}, Color{0.92f, 0.92f, 0.88f, 1.0f}, 4 * s);
     st.pixels = 15 * s;
     st.color = Color{0.25f, 0.25f, 0.3f, 1};
-    ui.Text(fmt::format("{} advert ({})", v.kind == AdKind::MRec ? "Medium rectangle" : "Banner", v.network),
-            r, st);
+    ui.Text(viewLabels_[i], r, st);
+  }
+  if (collapseRect_.w > 0) {
+    ui.Box(collapseRect_, pressedCollapse_ ? Color{0.5f, 0.5f, 0.55f, 1} : Color{0.2f, 0.2f, 0.25f, 0.95f}, 6 * s);
+    st.pixels = 18 * s;
+    st.color = Color{1, 1, 1, 1};
+    ui.Text("v", collapseRect_, st);
   }
 
   // The toast: a rounded box near the bottom for its time, fading at the end.
@@ -156,13 +190,21 @@ void ServiceOverlay::Draw(UiBatch& ui, int width, int height) {
 }
 
 bool ServiceOverlay::PointerDown(float x, float y) {
-  if (!card_) return false;
+  if (!card_) {
+    pressedCollapse_ = collapseRect_.w > 0 && Inside(collapseRect_, x, y);
+    return pressedCollapse_;
+  }
   pressedClose_ = Inside(closeRect_, x, y);
   return true;
 }
 
 bool ServiceOverlay::PointerUp(Host& host, float x, float y) {
-  if (!card_) return false;
+  if (!card_) {
+    if (!pressedCollapse_) return false;
+    pressedCollapse_ = false;
+    if (Inside(collapseRect_, x, y) && host.CollapseBanner()) nextViewPoll_ = now_;  // show it at once
+    return true;
+  }
   AdPresenter* p = host.adPresenter();
   if (p && card_->external) {
     if (pressedClose_ && Inside(closeRect_, x, y)) {

@@ -1,8 +1,9 @@
 #pragma once
-// What the simulated services put on the screen: the full-screen advert card (countdown, close
-// button; a rewarded card grants its reward only when watched to the end), banner and medium
-// rectangle placeholders at their positions, the current toast, and the vibrator's pulses as a
-// brief shake of the view.
+// What the simulated services put on the device's screen: the full-screen advert card (countdown,
+// close button; a rewarded card grants its reward only when watched to the end), banner and
+// medium rectangle placeholders at their positions (an expanded collapsible banner with its
+// collapse tab), the current toast, and the vibrator's pulses as a brief shake of the view.
+// Everything is laid out in the pixels of the screen's rectangle in the window.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +22,8 @@ class ServiceOverlay {
   // card out for a screen of width x height pixels.
   void Update(Host& host, double gameSeconds, float dt, int width, int height);
   void Draw(UiBatch& ui, int width, int height);
-  // A press and release at screen pixels while a card is up; true when the card took it.
+  // A press and release at pixels of the screen's rectangle; true when the card (or an
+  // expanded banner's collapse tab) took it.
   bool PointerDown(float x, float y);
   bool PointerUp(Host& host, float x, float y);
   [[nodiscard]] bool cardUp() const { return card_.has_value(); }
@@ -32,6 +34,7 @@ class ServiceOverlay {
 
  private:
   [[nodiscard]] double Now(Host& host, double gameSeconds) const;
+  void LayoutViews(int width, int height);
   [[nodiscard]] double Remaining() const;
 
   std::optional<AdCard> card_;
@@ -41,7 +44,12 @@ class ServiceOverlay {
   bool autoClose_ = false;
 
   std::vector<AdViewOnScreen> views_;
+  std::vector<UiRect> viewRects_;  // where each view sits, laid out by Update
+  std::vector<std::string> viewLabels_;
   double nextViewPoll_ = 0.0;
+  float dp_ = 1.0f;                // pixels per density-independent pixel
+  UiRect collapseRect_{};          // the first expanded banner's tab; empty when none
+  bool pressedCollapse_ = false;
 
   std::uint64_t toastSeq_ = 0;
   int toastCount_ = 0;

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
+static int Skip() { static int v = std::getenv("DD_SKIP") ? std::atoi(std::getenv("DD_SKIP")) : 0; return v; }
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderWorld.h"
@@ -66,7 +68,8 @@ void WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   const Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 0.1f, 70.0f);
   lightViewProj_ = lightProj * lightView;
   shadowMap_.Bind();
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (Skip() & 1024) glViewport(0, 0, 8, 8);
+  if (!(Skip() & 256)) glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -76,9 +79,9 @@ void WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   glPolygonOffset(1.5f, 2.0f);
   shadow_.program.Use();
   glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
-  instances_.DrawShadowCasters();
+  if (!(Skip() & 128)) instances_.DrawShadowCasters();
   stats_.drawCalls += static_cast<int>(instances_.groupCount());
-  if (!skinned_.empty()) {
+  if (!skinned_.empty() && !(Skip() & 64)) {
     shadowSkinned_.program.Use();
     glUniformMatrix4fv(shadowSkinned_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
     DrawSkinnedShadows();
@@ -131,22 +134,24 @@ void WorldDrawer::DrawSkinnedShadows() const {
 }
 
 void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const FrameSettings& s,
-                             unsigned fb, int w, int h, bool first) {
+                             unsigned fb, int x, int y, int w, int h, bool first) {
   Gather(rw, cam, s);
-  instances_.Prepare();
   const Vec3 eye = cam.transform().position();
+  instances_.Prepare(eye);
   const Vec3 forward = cam.transform().forward();
   eye_ = eye;
   const bool shadows = s.quality.shadows && s.quality.shadowMapSize > 0 && !cam.orthographic &&
                        (instances_.instanceCount() > 0 || !skinned_.empty());
-  if (shadows) DrawShadowMap(s, eye, forward);
+  if (shadows && !(Skip() & 1)) DrawShadowMap(s, eye, forward);
 
   glBindFramebuffer(GL_FRAMEBUFFER, fb);
   const Vec4 r = cam.rect;
-  const int vx = static_cast<int>(r.x * static_cast<float>(w)), vy = static_cast<int>(r.y * static_cast<float>(h));
+  const int vx = x + static_cast<int>(r.x * static_cast<float>(w));
+  const int vy = y + static_cast<int>(r.y * static_cast<float>(h));
   const int vw = std::max(1, static_cast<int>(r.z * static_cast<float>(w)));
   const int vh = std::max(1, static_cast<int>(r.w * static_cast<float>(h)));
   glViewport(vx, vy, vw, vh);
+  if (Skip() & 512) glViewport(vx, vy, 8, 8);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
   Color fog = kSky;
@@ -181,16 +186,16 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   const Lit& lit = shadows ? litShadowed_ : lit_;
   const Lit& litSkinned = shadows ? litSkinnedShadowed_ : litSkinned_;
   SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane);
-  instances_.DrawOpaque();
+  if (!(Skip() & 2)) instances_.DrawOpaque();
   if (!skinned_.empty()) {
     SetLitUniforms(litSkinned, viewProj, eye, fog, cam.farClipPlane);
-    DrawSkinned(litSkinned, false);
+    if (!(Skip() & 4)) DrawSkinned(litSkinned, false);
   }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane);
-  instances_.DrawTransparent();
+  if (!(Skip() & 32)) instances_.DrawTransparent();
   if (!skinned_.empty()) {
     SetLitUniforms(litSkinned, viewProj, eye, fog, cam.farClipPlane);
     DrawSkinned(litSkinned, true);
@@ -201,26 +206,30 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   stats_.skinned += skinned_.size();
   stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
 
-  batch_.Draw(viewProj);
+  if (!(Skip() & 8)) batch_.Draw(viewProj);
   stats_.batchVertices += batch_.vertexCount();
   if (batch_.vertexCount()) ++stats_.drawCalls;
   glDisable(GL_BLEND);
   ++stats_.cameras;
 }
 
-void WorldDrawer::Draw(World& world, const FrameSettings& s, unsigned framebuffer, int w, int h) {
+void WorldDrawer::Draw(World& world, const FrameSettings& s, unsigned framebuffer, int x, int y, int w,
+                       int h) {
   stats_ = {};
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, w, h);
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
   glDepthMask(GL_TRUE);
   glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
   const RenderWorld* rw = world.GetSystem<RenderWorld>();
   if (!rw) return;
   bool first = true;
   for (const Camera* cam : rw->cameras()) {
     if (!cam || !cam->isActiveAndEnabled()) continue;
-    DrawCamera(*rw, *cam, s, framebuffer, w, h, first);
+    DrawCamera(*rw, *cam, s, framebuffer, x, y, w, h, first);
     first = false;
   }
 }

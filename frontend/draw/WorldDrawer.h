@@ -46,8 +46,9 @@ class WorldDrawer {
 
   bool Init(MeshCache& meshes);
   void Simulate(World& world, float dt);
-  // Draws into `framebuffer` of w x h pixels.
-  void Draw(World& world, const FrameSettings& s, unsigned framebuffer, int w, int h);
+  // Draws into the rectangle (x, y, w, h) of `framebuffer`: GL pixels from its bottom-left
+  // corner, the device's screen (cameras' rects are fractions of it).
+  void Draw(World& world, const FrameSettings& s, unsigned framebuffer, int x, int y, int w, int h);
   [[nodiscard]] const WorldDrawStats& stats() const { return stats_; }
 
  private:
@@ -74,7 +75,7 @@ class WorldDrawer {
   void Gather(const RenderWorld& rw, const Camera& cam, const FrameSettings& s);
   void AddRenderer(Renderer& r, const FrameSettings& s);
   void DrawCamera(const RenderWorld& rw, const Camera& cam, const FrameSettings& s, unsigned fb,
-                  int w, int h, bool first);
+                  int x, int y, int w, int h, bool first);
   void DrawShadowMap(const FrameSettings& s, const Vec3& eye, const Vec3& forward);
   void DrawSkinned(const Lit& lit, bool transparent) const;
   void DrawSkinnedShadows() const;

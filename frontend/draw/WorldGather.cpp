@@ -28,6 +28,20 @@ Color TextureTint(const Texture* t) {
   return t->GetPixel(t->width() / 2, t->height() / 2);
 }
 
+// A flat mesh lying level (the ground, the track, a mat on it) only receives shadows: the sun is
+// above it and nothing is seen below it. Leaving it out of the shadow map spares filling the
+// whole map with it every frame.
+bool LiesFlat(const Mat4& model, const GpuMesh& mesh) {
+  const Vec3 extent = mesh.boundsMax - mesh.boundsMin;
+  const float largest = std::max({extent.x, extent.y, extent.z});
+  int thin = 0;
+  for (int a = 1; a < 3; ++a)
+    if (extent[a] < extent[thin]) thin = a;
+  if (largest <= 0.0f || extent[thin] > largest * 0.01f) return false;
+  const Vec3 normal = glm::normalize(Vec3(model[thin]) + Vec3(1e-9f));
+  return std::abs(normal.y) > 0.7f;
+}
+
 }  // namespace
 
 bool WorldDrawer::Visible(const Mat4& model, const GpuMesh& mesh) const {
@@ -59,7 +73,7 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings&) {
       }
       inst.color = ToVec(base);
       inst.emission = ToVec(emission);
-      instances_.Add(gpu, r.sharedMaterial(0), transparent, !transparent, inst);
+      instances_.Add(gpu, r.sharedMaterial(0), transparent, !transparent && !LiesFlat(inst.model, *gpu), inst);
       return;
     }
     case RendererKind::SkinnedMeshRenderer: {

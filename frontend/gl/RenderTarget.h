@@ -1,6 +1,7 @@
 #pragma once
 // An off-screen framebuffer: a colour texture with a depth buffer (the world at its internal
-// resolution, the picture of a screenshot) or a depth texture alone (the shadow map).
+// resolution, the picture of a screenshot) or a depth texture alone (the shadow map, sampled
+// with depth comparison).
 #include <string>
 #include <vector>
 

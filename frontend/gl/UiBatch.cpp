@@ -71,6 +71,17 @@ void UiBatch::Begin(int screenW, int screenH) {
   screenH_ = std::max(screenH, 1);
   vertices_.clear();
   drawCalls_ = 0;
+  quadsSent_ = 0;
+  SetView(1.0f, Vec2(0.0f));
+}
+
+void UiBatch::SetView(float scale, Vec2 offset) {
+  viewScale_ = scale > 0.0f ? scale : 1.0f;
+  viewOffset_ = offset;
+}
+
+UiRect UiBatch::ToView(const UiRect& r) const {
+  return {r.x * viewScale_ + viewOffset_.x, r.y * viewScale_ + viewOffset_.y, r.w * viewScale_, r.h * viewScale_};
 }
 
 void UiBatch::Push(Vec2 p, Vec2 uv, const std::uint8_t (&rgba)[4], Vec2 local, Vec2 half,
@@ -96,9 +107,11 @@ void UiBatch::Box(const UiRect& r, Color c, float radius) {
   Shape(UiQuad::FromRect(r), c, radius);
 }
 
-void UiBatch::Shape(const UiQuad& q, Color c, float radius, Vec2 partMin, Vec2 partMax,
+void UiBatch::Shape(const UiQuad& quad, Color c, float radius, Vec2 partMin, Vec2 partMax,
                     const UiRadial* radial) {
   if (c.a <= 0.0f) return;
+  const UiQuad q{quad.origin * viewScale_ + viewOffset_, quad.ex * viewScale_, quad.ey * viewScale_};
+  radius *= viewScale_;
   const float w = glm::length(q.ex), h = glm::length(q.ey);
   partMin = glm::clamp(partMin, Vec2(0.0f), Vec2(1.0f));
   partMax = glm::clamp(partMax, Vec2(0.0f), Vec2(1.0f));
@@ -121,7 +134,8 @@ void UiBatch::Shape(const UiQuad& q, Color c, float radius, Vec2 partMin, Vec2 p
   }
 }
 
-bool UiBatch::Symbol(std::uint32_t codepoint, const UiRect& r, Color c) {
+bool UiBatch::Symbol(std::uint32_t codepoint, const UiRect& rect, Color c) {
+  const UiRect r = ToView(rect);
   const Glyph* g = font_->Symbol(codepoint);
   if (!g) g = codepoint < 256 ? &font_->Get(codepoint) : nullptr;
   if (!g || g->x1 <= g->x0 || c.a <= 0.0f) return false;
@@ -202,13 +216,20 @@ float UiBatch::LineHeight(const TextStyle& st) const {
   return font_->lineHeight() * st.pixels / FontAtlas::kBasePixels * st.lineSpacing;
 }
 
-bool UiBatch::Fits(std::string_view s, const UiRect& r, const TextStyle& st) {
+bool UiBatch::Fits(std::string_view s, const UiRect& rect, const TextStyle& style) {
+  // Measured at the size it will be drawn at, so a fit holds to the drawn pixel.
+  const UiRect r = ToView(rect);
+  TextStyle st = style;
+  st.pixels *= viewScale_;
   const std::size_t lines = Layout(s, r.w, st);
   return static_cast<float>(lines) * LineHeight(st) <= r.h + 0.5f && widest_ <= r.w + 0.5f;
 }
 
-float UiBatch::Text(std::string_view s, const UiRect& r, const TextStyle& st) {
-  if (s.empty() || st.pixels <= 0.0f || st.color.a <= 0.0f) return 0.0f;
+float UiBatch::Text(std::string_view s, const UiRect& rect, const TextStyle& style) {
+  if (s.empty() || style.pixels <= 0.0f || style.color.a <= 0.0f) return 0.0f;
+  const UiRect r = ToView(rect);
+  TextStyle st = style;
+  st.pixels *= viewScale_;
   const float scale = st.pixels / FontAtlas::kBasePixels;
   const std::size_t lines = Layout(s, r.w, st);
   const float lineH = LineHeight(st);
@@ -226,7 +247,7 @@ float UiBatch::Text(std::string_view s, const UiRect& r, const TextStyle& st) {
     if (st.alignH == TextAlignH::Right) x = r.x + r.w - w;
     Glyphs(line, x, top + inkShift + static_cast<float>(l) * lineH + font_->ascent() * scale, scale, st);
   }
-  return textH;
+  return textH / viewScale_;
 }
 
 void UiBatch::Flush() {
@@ -255,6 +276,7 @@ void UiBatch::Flush() {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   ++drawCalls_;
+  quadsSent_ += vertices_.size() / 4;
   vertices_.clear();
 }
 

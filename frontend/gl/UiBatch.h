@@ -58,7 +58,12 @@ class UiBatch {
   UiBatch& operator=(const UiBatch&) = delete;
 
   bool Init(const FontAtlas& font);
+  // Starts a batch for a framebuffer of screenW x screenH pixels, with no view scaling.
   void Begin(int screenW, int screenH);
+  // What is added from now on is given in another screen's pixels: scaled by `scale`, then
+  // moved by `offset` (the device's screen shown in a larger window). Text is laid out at the
+  // scaled size, so it stays as sharp as the window allows.
+  void SetView(float scale, Vec2 offset);
 
   void Box(const UiRect& r, Color c, float radius = 0.0f);
   // The general shape: a (rounded) parallelogram, optionally only the part [u0,u1] x [v0,v1]
@@ -78,6 +83,8 @@ class UiBatch {
 
   [[nodiscard]] std::size_t quadCount() const { return vertices_.size() / 4; }
   [[nodiscard]] int drawCalls() const { return drawCalls_; }
+  // Quads sent since Begin.
+  [[nodiscard]] std::size_t lastQuadCount() const { return quadsSent_; }
   [[nodiscard]] const FontAtlas& font() const { return *font_; }
 
  private:
@@ -91,6 +98,7 @@ class UiBatch {
   void Push(Vec2 p, Vec2 uv, const std::uint8_t (&rgba)[4], Vec2 local, Vec2 half, const float (&params)[4],
             Vec2 radial);
   void Glyphs(std::string_view line, float x, float baseline, float scale, const TextStyle& st);
+  [[nodiscard]] UiRect ToView(const UiRect& r) const;
   void EnsureIndices(std::size_t quads);
   // Breaks text into lines (pairs of offsets in lineStarts_); answers the line count.
   std::size_t Layout(std::string_view s, float width, const TextStyle& st);
@@ -105,7 +113,10 @@ class UiBatch {
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> lineStarts_;
   int screenW_ = 1, screenH_ = 1;
+  float viewScale_ = 1.0f;
+  Vec2 viewOffset_{0.0f};
   int drawCalls_ = 0;
+  std::size_t quadsSent_ = 0;
 };
 
 }  // namespace dd::frontend

@@ -39,7 +39,8 @@ bool GlWindow::Open(const WindowSpec& spec) {
   }
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
   // A benchmark measures drawing, not the display's refresh.
-  SDL_GL_SetSwapInterval(spec.vsync && !spec.hidden ? 1 : 0);
+  vsync_ = spec.vsync && !spec.hidden && SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
   if (epoxy_gl_version() < 33) {
     LogError("front end: OpenGL {}.{} is too old, 3.3 is needed", epoxy_gl_version() / 10,
              epoxy_gl_version() % 10);
@@ -52,6 +53,12 @@ bool GlWindow::Open(const WindowSpec& spec) {
 }
 
 void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+int GlWindow::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
 
 void GlWindow::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
 

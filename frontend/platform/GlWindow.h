@@ -29,11 +29,16 @@ class GlWindow {
   void DrawableSize(int& w, int& h) const;
   [[nodiscard]] SDL_Window* sdl() const { return window_; }
   [[nodiscard]] const std::string& renderer() const { return renderer_; }
+  // Whether swaps wait for the display's refresh (the driver may refuse it).
+  [[nodiscard]] bool vsync() const { return vsync_; }
+  // The refresh rate of the window's display in Hz; 0 when unknown.
+  [[nodiscard]] int refreshRate() const;
 
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool ownsVideo_ = false;
+  bool vsync_ = false;
   std::string renderer_;
 };
 

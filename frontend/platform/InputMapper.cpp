@@ -14,28 +14,28 @@ InputMapper::InputMapper(World& world) : world_(world) {
   if (!input_) input_ = &world_.AddSystem<Input>(world_);
 }
 
-void InputMapper::Pointer(int phase, float x, float y) {
+void InputMapper::Pointer(int phase, Vec2 screen) {
   PointerEvent e;
   e.phase = static_cast<PointerPhase>(phase);
-  e.x = x;
-  e.y = static_cast<float>(screenH_) - y;  // the engine measures from the bottom-left
+  e.x = screen.x;
+  e.y = screen.y;
   e.finger = 0;
   input_->Queue(e);
 }
 
-void InputMapper::PointerDown(float x, float y) {
+void InputMapper::PointerDown(Vec2 screen) {
   down_ = true;
-  Pointer(static_cast<int>(PointerPhase::Down), x, y);
+  Pointer(static_cast<int>(PointerPhase::Down), screen);
 }
 
-void InputMapper::PointerMove(float x, float y) {
-  if (down_) Pointer(static_cast<int>(PointerPhase::Move), x, y);
+void InputMapper::PointerMove(Vec2 screen) {
+  if (down_) Pointer(static_cast<int>(PointerPhase::Move), screen);
 }
 
-void InputMapper::PointerUp(float x, float y) {
+void InputMapper::PointerUp(Vec2 screen) {
   if (!down_) return;
   down_ = false;
-  Pointer(static_cast<int>(PointerPhase::Up), x, y);
+  Pointer(static_cast<int>(PointerPhase::Up), screen);
 }
 
 void InputMapper::Key(int key, bool down) {
@@ -58,12 +58,20 @@ void InputMapper::Key(int key, bool down) {
   input_->Queue(KeyEvent{k, down});
 }
 
-void InputMapper::BeginFrame(int screenW, int screenH) {
-  if (screenW == screenW_ && screenH == screenH_) return;
-  screenW_ = screenW;
-  screenH_ = screenH;
-  if (Device* d = world_.GetSystem<Device>()) d->OnWindowResized(screenW, screenH);
-  if (RenderWorld* rw = world_.GetSystem<RenderWorld>()) rw->SetScreenSize(screenW, screenH);
+void InputMapper::ReportWindow(int width, int height) {
+  if (width < 1 || height < 1) return;  // minimised
+  if (Device* d = world_.GetSystem<Device>()) {
+    if (d->screenWidth() != width || d->screenHeight() != height || d->renderingWidth() != width ||
+        d->renderingHeight() != height)
+      d->OnWindowResized(width, height);
+  }
+  if (RenderWorld* rw = world_.GetSystem<RenderWorld>()) rw->SetScreenSize(width, height);
+}
+
+bool InputMapper::WindowIsScreen() const {
+  const Device* d = world_.GetSystem<Device>();
+  if (!d) return true;
+  return d->profile().name == DeviceProfile{}.name && d->resolutionChanges() == 0;
 }
 
 }  // namespace dd::frontend

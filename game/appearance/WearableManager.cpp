@@ -11,9 +11,18 @@ void WearableManager::UpdateItems(const ItemInfo& info, Pickable* item, bool ani
   ImprovedManager->UpdateItems(info, item, animate);
 }
 
-void WearableManager::GetSavedItems(PlayerType CharacterType, int savingSlot) {
-  (void)CharacterType;
-  (void)savingSlot;
+void WearableManager::UpdateHairColor(const Color& color) { ImprovedManager->UpdateHairColor(color); }
+
+void WearableManager::UpdateClothesColor(const Color& color) { ImprovedManager->UpdateClothesColor(color); }
+
+void WearableManager::HightLightItem(const ItemInfo& info, bool isMatching, bool isBody) {
+  ImprovedManager->HighLightItem(info, isMatching, isBody);
+}
+
+void WearableManager::SaveWornItems(int savingSlot) { ImprovedManager->SaveData(savingSlot != 1, nullptr); }
+
+void WearableManager::GetSavedItems(PlayerType /*CharacterType*/, int savingSlot) {
+  ImprovedManager->GetData(savingSlot != 1, nullptr);
 }
 
 }  // namespace dd::game

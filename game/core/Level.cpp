@@ -21,6 +21,7 @@ void Level::Fields(FieldVisitor& f) {
   f("PassingScore", PassingScore);
   f("ReferencePath", ReferencePath);
   f("ItemToWear", ItemToWear);
+  f("ItemToCollect", ItemToCollect);
   f("Items", Items);
   f("ItemsToLoad", ItemsToLoad);
   f("BodyColor", BodyColor);

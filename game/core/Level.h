@@ -17,7 +17,7 @@ class ValidatorReport;
 namespace dd::game {
 
 class EndingManager;
-class MeshDataHolder;
+struct MeshDataHolder;
 class Pickable;
 
 class Level : public Component {
@@ -32,9 +32,12 @@ class Level : public Component {
   int PassingScore = 0;
   std::string ReferencePath;
   std::vector<ItemInfo> ItemToWear;
+  // Item levels: the item numbers to collect, judged against the cart by the comparison.
+  std::vector<int> ItemToCollect;
   // For each entry of ItemToWear, at the same index, the pickup that carries it.
   std::vector<Ref<Pickable>> Items;
-  std::vector<Ref<MeshDataHolder>> ItemsToLoad;
+  // The ready meshes of items put on without a pickup (saved outfits), by resource path.
+  std::vector<Asset<MeshDataHolder>> ItemsToLoad;
   Color BodyColor = Color::White();
   bool IsSaveData = false;
   std::string TargetText;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
@@ -33,7 +34,8 @@ void AdLoadingPanel::OnDestroy() {
 
 void AdLoadingPanel::ReleaseRunner() {
   GameManager* gm = GameManager::Instance;
-  if (gm && gm->Player && gm->Player->MovementManager) gm->Player->MovementManager->TempStop = false;
+  if (gm && gm->Player && gm->Player->MovementManager)
+    gm->Player->MovementManager->TempStop = false;
 }
 
 void AdLoadingPanel::Run(std::function<void()> atTrigger) {
@@ -73,7 +75,8 @@ void AdLoadingPanel::FadeOutAndHide(float seconds) {
 }
 
 void AdLoadingPanel::ShowRewarded(std::function<void()> Reward, const std::string& Placement) {
-  if (!AdsManager::Instance || !AdsManager::Instance->HasRewarded()) {
+  DD_ASSERT(AdsManager::Instance, "the advert layer of the loading scene is missing");
+  if (!AdsManager::Instance->HasRewarded()) {
     MobileToast::Show("Video Not Available!", false);
     ReleaseRunner();
     return;
@@ -89,7 +92,8 @@ void AdLoadingPanel::ShowRewarded(std::function<void()> Reward, const std::strin
 
 void AdLoadingPanel::ShowInterstitial(const std::string& Placement,
                                       std::function<void()> OnLoadingComplete) {
-  if (!AdsManager::Instance || !AdsManager::Instance->HasInterstitial()) return;
+  DD_ASSERT(AdsManager::Instance, "the advert layer of the loading scene is missing");
+  if (!AdsManager::Instance->HasInterstitial()) return;
   Ref<AdLoadingPanel> self(this);
   Run([self, Placement, done = std::move(OnLoadingComplete)] {
     if (!self) return;

@@ -3,10 +3,10 @@
 // time, answers whether one is ready, shows it and loads the next; the network calls back on its
 // own thread, and the adapter carries every callback to the main thread before it touches the
 // game.
-#include <memory>
 #include <utility>
 
 #include "engine/scene/Component.h"
+#include "game/monetisation/SharedRef.h"
 #include "game/monetisation/ThreadDispatcher.h"
 
 namespace dd::game {
@@ -29,22 +29,20 @@ class AdNetworkBase : public Component {
   virtual void DestroyBanner() = 0;
   virtual void ShowAppOpen() = 0;
 
-  void OnDestroy() override { *alive_ = false; }
-
  protected:
   // Any thread: runs `work` on the main thread after the frame, unless this adapter was
   // destroyed by then. The adapter closes its subscriptions when destroyed, so no network
   // callback is still inside this call once the adapter is gone.
   template <class F>
   void OnMainThread(F work) {
-    ThreadDispatcher::Enqueue([alive = alive_, work = std::move(work)]() mutable {
-      if (*alive) work();
+    ThreadDispatcher::Enqueue([self = self_, work = std::move(work)]() mutable {
+      if (self.get()) work();
     });
   }
 
  private:
-  // Written and read on the main thread only; the shared count lets callbacks carry it safely.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Made with the adapter, on the main thread; service threads only copy it.
+  const SharedRef<AdNetworkBase> self_{this};
 };
 
 }  // namespace dd::game

@@ -1,5 +1,6 @@
 #include "game/monetisation/AdNetworkPrimary.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -44,10 +45,13 @@ void AdNetworkPrimary::Initialize() {
     LogWarn("AdNetworkPrimary: no primary advert network is bound; it stays off");
     return;
   }
-  initialized_ = sdk_->OnSdkInitialized().Subscribe([this](const MediationConfiguration&) {
-    OnMainThread([this] { OnSdkInitialized(); });
-  });
   const AdsManager& ads = *AdsManager::Instance;
+  if (ads.TestAds) {
+    if (const std::optional<std::string> id = AdsManager::GetAdvertisingID(); id && !id->empty())
+      sdk_->SetTestDeviceAdvertisingIds({*id});
+  }
+  initialized_ = sdk_->OnSdkInitialized().Subscribe(
+      [this](const MediationConfiguration&) { OnMainThread([this] { OnSdkInitialized(); }); });
   BannerID = ads.PrimaryBanner;
   MrecID = ads.PrimaryMrec;
   InterstitialID = ads.PrimaryInterstitial;
@@ -59,6 +63,9 @@ void AdNetworkPrimary::Initialize() {
 
 void AdNetworkPrimary::OnSdkInitialized() {
   isInitialized = true;
+  // The network's own consent flow has run while it started.
+  ConsentManager::GatherConsent();
+  AdsManager::ApplyConsentSettings();
   InitializeFullscreen(AdKind::Rewarded, RewardedID);
   InitializeFullscreen(AdKind::Interstitial, InterstitialID);
   InitializeBannerAds();
@@ -69,13 +76,42 @@ void AdNetworkPrimary::OnSdkInitialized() {
       {"PersonalizedAds", ConsentManager::isPersonalized() ? "True" : "False"});
 }
 
+// ---- revenue ---------------------------------------------------------------------------------
+
+void AdNetworkPrimary::SubscribeRevenue(AdKind kind, const std::string& unit,
+                                        std::vector<Subscription>& into) {
+  into.push_back(sdk_->Events(kind).OnRevenuePaid.Subscribe(
+      [this, kind, unit](const std::string& u, const MediationAdInfo& info) {
+        if (u != unit) return;
+        OnMainThread(
+            [kind, info] { AnalyticsManager::ReportRevenue_Primary(info, FormatOf(kind)); });
+      }));
+}
+
+AdFormat AdNetworkPrimary::FormatOf(AdKind kind) {
+  switch (kind) {
+    case AdKind::Banner:
+      return AdFormat::Banner;
+    case AdKind::MRec:
+      return AdFormat::MRec;
+    case AdKind::Interstitial:
+      return AdFormat::Interstitial;
+    case AdKind::Rewarded:
+      return AdFormat::Rewarded;
+    case AdKind::AppOpen:
+      return AdFormat::AppOpen;
+  }
+  return AdFormat::Banner;
+}
+
 // ---- interstitial and rewarded ---------------------------------------------------------------
 
 void AdNetworkPrimary::InitializeFullscreen(AdKind kind, const std::string& unit) {
   if (unit.empty()) return;
   MediationAdEvents& events = sdk_->Events(kind);
-  fullscreen_.push_back(events.OnHidden.Subscribe(
-      [this, kind, unit](const std::string& u, const MediationAdInfo&) {
+  SubscribeRevenue(kind, unit, fullscreen_);
+  fullscreen_.push_back(
+      events.OnHidden.Subscribe([this, kind, unit](const std::string& u, const MediationAdInfo&) {
         if (u == unit) OnMainThread([this, kind, unit] { sdk_->LoadAd(kind, unit); });
       }));
   fullscreen_.push_back(events.OnLoadFailed.Subscribe(
@@ -147,26 +183,29 @@ void AdNetworkPrimary::InitializeBannerAds() {
   const std::string unit = BannerID;
   MediationAdEvents& events = sdk_->Events(AdKind::Banner);
   // Subscribed before the view exists: it starts loading as soon as it is created.
-  banner_.push_back(events.OnLoaded.Subscribe([this, unit](const std::string& u,
-                                                           const MediationAdInfo&) {
-    if (u != unit) return;
-    OnMainThread([this] {
-      bannerLoaded = true;
-      if (AdsManager::Instance->OnPrimaryBannerLoaded) AdsManager::Instance->OnPrimaryBannerLoaded();
-    });
-  }));
-  banner_.push_back(events.OnLoadFailed.Subscribe([this, unit](const std::string& u,
-                                                               const MediationAdError&) {
-    if (u != unit) return;
-    OnMainThread([this] {
-      bannerLoaded = false;
-      if (AdsManager::Instance->OnPrimaryBannerFailed) AdsManager::Instance->OnPrimaryBannerFailed();
-    });
-  }));
-  banner_.push_back(events.OnClicked.Subscribe([this, unit](const std::string& u,
-                                                            const MediationAdInfo&) {
-    if (u == unit) OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); });
-  }));
+  banner_.push_back(
+      events.OnLoaded.Subscribe([this, unit](const std::string& u, const MediationAdInfo&) {
+        if (u != unit) return;
+        OnMainThread([this] {
+          bannerLoaded = true;
+          if (AdsManager::Instance->OnPrimaryBannerLoaded)
+            AdsManager::Instance->OnPrimaryBannerLoaded();
+        });
+      }));
+  banner_.push_back(
+      events.OnLoadFailed.Subscribe([this, unit](const std::string& u, const MediationAdError&) {
+        if (u != unit) return;
+        OnMainThread([this] {
+          bannerLoaded = false;
+          if (AdsManager::Instance->OnPrimaryBannerFailed)
+            AdsManager::Instance->OnPrimaryBannerFailed();
+        });
+      }));
+  banner_.push_back(
+      events.OnClicked.Subscribe([this, unit](const std::string& u, const MediationAdInfo&) {
+        if (u == unit) OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); });
+      }));
+  SubscribeRevenue(AdKind::Banner, unit, banner_);
   sdk_->CreateView(AdKind::Banner, unit, AdsManager::PrimaryPosition(ads.BannerPos));
   sdk_->SetViewExtraParameter(AdKind::Banner, unit, "ad_refresh_seconds",
                               std::to_string(AdsManager::RemoteSettings().BannerRefreshRate));
@@ -181,27 +220,30 @@ void AdNetworkPrimary::InitializeMrecAds() {
   const AdsManager& ads = *AdsManager::Instance;
   const std::string unit = MrecID;
   MediationAdEvents& events = sdk_->Events(AdKind::MRec);
-  mrec_.push_back(events.OnLoaded.Subscribe([this, unit](const std::string& u,
-                                                         const MediationAdInfo&) {
-    if (u != unit) return;
-    OnMainThread([this, unit] {
-      mrecLoaded = true;
-      if (MrecStatus) sdk_->ShowView(AdKind::MRec, unit);
-      else sdk_->HideView(AdKind::MRec, unit);
-    });
-  }));
-  mrec_.push_back(events.OnLoadFailed.Subscribe([this, unit](const std::string& u,
-                                                             const MediationAdError&) {
-    if (u != unit) return;
-    OnMainThread([this, unit] {
-      sdk_->HideView(AdKind::MRec, unit);
-      mrecLoaded = false;
-    });
-  }));
-  mrec_.push_back(events.OnClicked.Subscribe([this, unit](const std::string& u,
-                                                          const MediationAdInfo&) {
-    if (u == unit) OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); });
-  }));
+  mrec_.push_back(
+      events.OnLoaded.Subscribe([this, unit](const std::string& u, const MediationAdInfo&) {
+        if (u != unit) return;
+        OnMainThread([this, unit] {
+          mrecLoaded = true;
+          if (MrecStatus)
+            sdk_->ShowView(AdKind::MRec, unit);
+          else
+            sdk_->HideView(AdKind::MRec, unit);
+        });
+      }));
+  mrec_.push_back(
+      events.OnLoadFailed.Subscribe([this, unit](const std::string& u, const MediationAdError&) {
+        if (u != unit) return;
+        OnMainThread([this, unit] {
+          sdk_->HideView(AdKind::MRec, unit);
+          mrecLoaded = false;
+        });
+      }));
+  mrec_.push_back(
+      events.OnClicked.Subscribe([this, unit](const std::string& u, const MediationAdInfo&) {
+        if (u == unit) OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); });
+      }));
+  SubscribeRevenue(AdKind::MRec, unit, mrec_);
   sdk_->CreateView(AdKind::MRec, unit, AdsManager::PrimaryPosition(ads.MrecPos));
   sdk_->SetViewExtraParameter(AdKind::MRec, unit, "ad_refresh_seconds",
                               std::to_string(AdsManager::RemoteSettings().MRecRefreshRate));
@@ -268,33 +310,34 @@ void AdNetworkPrimary::InitializeAppOpen() {
   if (AppopenID.empty()) return;
   const std::string unit = AppopenID;
   MediationAdEvents& events = sdk_->Events(AdKind::AppOpen);
-  appOpenLoaded_ = events.OnLoaded.Subscribe([this, unit](const std::string& u,
-                                                          const MediationAdInfo&) {
-    if (u != unit) return;
-    OnMainThread([this] {
-      if (!ShowAppOpenOnLoad) return;
-      ShowAppOpenOnLoad = false;
-      appOpenLoaded_.Reset();
-      if (AdsManager::Instance->IsLoadingCollapsible()) return;
-      ThreadDispatcher::Enqueue([] {
-        if (AdsManager::Instance && AdsManager::Instance->Primary)
-          AdsManager::Instance->Primary->ShowAppOpen();
+  appOpenLoaded_ =
+      events.OnLoaded.Subscribe([this, unit](const std::string& u, const MediationAdInfo&) {
+        if (u != unit) return;
+        OnMainThread([this] {
+          if (!ShowAppOpenOnLoad) return;
+          ShowAppOpenOnLoad = false;
+          appOpenLoaded_.Reset();
+          if (AdsManager::Instance->IsLoadingCollapsible()) return;
+          ThreadDispatcher::Enqueue([] {
+            if (AdsManager::Instance && AdsManager::Instance->Primary)
+              AdsManager::Instance->Primary->ShowAppOpen();
+          });
+        });
       });
-    });
-  });
-  fullscreen_.push_back(events.OnDisplayed.Subscribe(
-      [this, unit](const std::string& u, const MediationAdInfo&) {
+  fullscreen_.push_back(
+      events.OnDisplayed.Subscribe([this, unit](const std::string& u, const MediationAdInfo&) {
         if (u == unit) m_IsShowingAppOpenAd = true;
       }));
-  fullscreen_.push_back(events.OnHidden.Subscribe([this, unit](const std::string& u,
-                                                               const MediationAdInfo&) {
-    if (u != unit) return;
-    OnMainThread([this, unit] {
-      sdk_->LoadAd(AdKind::AppOpen, unit);
-      m_IsShowingAppOpenAd = false;
-      AdsManager::Instance->ResumeAllBanners();
-    });
-  }));
+  SubscribeRevenue(AdKind::AppOpen, unit, fullscreen_);
+  fullscreen_.push_back(
+      events.OnHidden.Subscribe([this, unit](const std::string& u, const MediationAdInfo&) {
+        if (u != unit) return;
+        OnMainThread([this, unit] {
+          sdk_->LoadAd(AdKind::AppOpen, unit);
+          m_IsShowingAppOpenAd = false;
+          AdsManager::Instance->ResumeAllBanners();
+        });
+      }));
   sdk_->LoadAd(AdKind::AppOpen, unit);
 }
 
@@ -316,7 +359,6 @@ void AdNetworkPrimary::OnDestroy() {
   fullscreen_.clear();
   banner_.clear();
   mrec_.clear();
-  AdNetworkBase::OnDestroy();
 }
 
 }  // namespace dd::game

@@ -7,6 +7,7 @@
 
 #include "engine/services/AdTypes.h"
 #include "engine/services/Subscription.h"
+#include "game/monetisation/AdFormat.h"
 #include "game/monetisation/AdNetworkBase.h"
 
 namespace dd {
@@ -56,6 +57,8 @@ class AdNetworkPrimary final : public AdNetworkBase {
 
  private:
   void OnSdkInitialized();
+  void SubscribeRevenue(AdKind kind, const std::string& unit, std::vector<Subscription>& into);
+  [[nodiscard]] static AdFormat FormatOf(AdKind kind);
   void InitializeFullscreen(AdKind kind, const std::string& unit);
   void InitializeAppOpen();
   void OnFullscreenLoadFailed(AdKind kind);

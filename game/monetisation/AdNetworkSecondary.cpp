@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/services/SecondaryTestUnits.h"
 #include "game/monetisation/AdsManager.h"
+#include "game/monetisation/AnalyticsManager.h"
 #include "game/monetisation/ConsentManager.h"
 #include "game/monetisation/GameServices.h"
 #include "game/monetisation/MonetizationLogger.h"
@@ -40,15 +41,28 @@ AdNetworkSecondary::Slot& AdNetworkSecondary::SlotOf(AdKind kind) {
   return appOpen_;
 }
 
+AdImpressionData& AdNetworkSecondary::ImpressionOf(AdKind kind) {
+  if (kind == AdKind::Interstitial) return interImp;
+  if (kind == AdKind::Rewarded) return rewardedImp;
+  return appOpenImp;
+}
+
 AdNetworkPosition AdNetworkSecondary::SecondaryBannerPos(int pos) {
   switch (pos) {
-    case 0: return AdNetworkPosition::TopLeft;
-    case 1: return AdNetworkPosition::Top;
-    case 2: return AdNetworkPosition::TopRight;
-    case 6: return AdNetworkPosition::BottomLeft;
-    case 7: return AdNetworkPosition::Bottom;
-    case 8: return AdNetworkPosition::BottomRight;
-    default: return AdNetworkPosition::Center;
+    case 0:
+      return AdNetworkPosition::TopLeft;
+    case 1:
+      return AdNetworkPosition::Top;
+    case 2:
+      return AdNetworkPosition::TopRight;
+    case 6:
+      return AdNetworkPosition::BottomLeft;
+    case 7:
+      return AdNetworkPosition::Bottom;
+    case 8:
+      return AdNetworkPosition::BottomRight;
+    default:
+      return AdNetworkPosition::Center;
   }
 }
 
@@ -84,12 +98,15 @@ std::string AdNetworkSecondary::UnitOf(AdKind kind) const {
   switch (kind) {
     case AdKind::Interstitial:
       return ads.TestAds ? std::string(test::kInterstitial) : ads.InterstitialID;
-    case AdKind::Rewarded: return ads.TestAds ? std::string(test::kRewarded) : ads.RewardedID;
-    case AdKind::AppOpen: return ads.TestAds ? std::string(test::kAppOpen) : ads.AppOpenID;
+    case AdKind::Rewarded:
+      return ads.TestAds ? std::string(test::kRewarded) : ads.RewardedID;
+    case AdKind::AppOpen:
+      return ads.TestAds ? std::string(test::kAppOpen) : ads.AppOpenID;
     case AdKind::Banner:
       if (!ads.TestAds) return ads.BannerID;
       return std::string(IsLoadingCollapsible ? test::kCollapsibleBanner : test::kBanner);
-    case AdKind::MRec: break;
+    case AdKind::MRec:
+      break;
   }
   return {};
 }
@@ -114,6 +131,9 @@ void AdNetworkSecondary::Request(AdKind kind) {
   slot.Drop();
   slot.loading = true;
   if (kind == AdKind::AppOpen) LoadingAppOpen = true;
+  ImpressionOf(kind) = {unit, kind == AdKind::Interstitial ? AdFormat::Interstitial
+                              : kind == AdKind::Rewarded   ? AdFormat::Rewarded
+                                                           : AdFormat::AppOpen};
   slot.load = sdk_->LoadAd(kind, unit, NewRequest(), [this, kind](const AdNetworkLoadResult& r) {
     OnMainThread([this, kind, r] { OnLoadDone(kind, r); });
   });
@@ -131,9 +151,14 @@ void AdNetworkSecondary::OnLoadDone(AdKind kind, const AdNetworkLoadResult& resu
       [this, kind] { OnMainThread([this, kind] { OnFullscreenClosed(kind); }); }));
   slot.events.push_back(events.OnClicked.Subscribe(
       [this] { OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); }); }));
+  slot.events.push_back(events.OnPaid.Subscribe([this, kind](const AdValue& value) {
+    OnMainThread([this, kind, value] {
+      AnalyticsManager::ReportRevenue_Secondary(value, ImpressionOf(kind));
+    });
+  }));
   if (kind != AdKind::AppOpen) return;
-  slot.events.push_back(events.OnOpened.Subscribe(
-      [this] { OnMainThread([this] { m_IsShowingAppOpenAd = true; }); }));
+  slot.events.push_back(
+      events.OnOpened.Subscribe([this] { OnMainThread([this] { m_IsShowingAppOpenAd = true; }); }));
   slot.events.push_back(events.OnFailedToShow.Subscribe([this](const AdNetworkError&) {
     OnMainThread([this] {
       appOpen_.Drop();
@@ -199,8 +224,10 @@ void AdNetworkSecondary::ShowAppOpen() {
 void AdNetworkSecondary::ShowBanner() {
   BannerStatus = true;
   if (!isInitialized) return;
-  if (banner_) banner_->Show();
-  else RequestBanner();
+  if (banner_)
+    banner_->Show();
+  else
+    RequestBanner();
 }
 
 void AdNetworkSecondary::RequestBanner() {
@@ -216,17 +243,21 @@ void AdNetworkSecondary::RequestBanner() {
   const int width = ads.BannerSize == BannerWidth::Half ? kHalfBannerWidth : kFullBannerWidth;
   const AdSize size = sdk_->AnchoredAdaptiveBannerSize(width, ScreenOrientation::Portrait);
   DestroyBannerView();
+  bannerImp = {unit, AdFormat::Banner};
   const AdNetworkPosition position = SecondaryBannerPos(ads.BannerPos);
   banner_ = sdk_->CreateBannerView(unit, size, position);
   AdNetworkBannerEvents& events = banner_->Events();
-  bannerEvents_.push_back(events.OnLoaded.Subscribe(
-      [this] { OnMainThread([this] { OnBannerLoaded(); }); }));
+  bannerEvents_.push_back(
+      events.OnLoaded.Subscribe([this] { OnMainThread([this] { OnBannerLoaded(); }); }));
   bannerEvents_.push_back(events.OnLoadFailed.Subscribe(
       [this](const AdNetworkError&) { OnMainThread([this] { OnBannerLoadFailed(); }); }));
-  bannerEvents_.push_back(events.OnClosed.Subscribe(
-      [this] { OnMainThread([this] { OnBannerCollapsed(); }); }));
+  bannerEvents_.push_back(
+      events.OnClosed.Subscribe([this] { OnMainThread([this] { OnBannerCollapsed(); }); }));
   bannerEvents_.push_back(events.OnClicked.Subscribe(
       [this] { OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); }); }));
+  bannerEvents_.push_back(events.OnPaid.Subscribe([this](const AdValue& value) {
+    OnMainThread([this, value] { AnalyticsManager::ReportRevenue_Secondary(value, bannerImp); });
+  }));
   AdRequest request = NewRequest();
   if (IsLoadingCollapsible) {
     // One collapsible banner per run.
@@ -247,6 +278,7 @@ void AdNetworkSecondary::OnBannerLoaded() {
   if (!IsLoadingCollapsible) return;
   if (!collapsibleSeen_ && banner_->IsCollapsible()) {
     collapsibleSeen_ = true;
+    bannerImp.Format = AdFormat::CollapsibleBanner;
     return;
   }
   IsLoadingCollapsible = false;
@@ -261,6 +293,7 @@ void AdNetworkSecondary::OnBannerLoadFailed() {
 
 void AdNetworkSecondary::OnBannerCollapsed() {
   if (!IsLoadingCollapsible) return;
+  bannerImp.Format = AdFormat::Banner;
   DelayedCall([this] { SwitchToOrdinaryBanner(); }, 3.0f);
   IsLoadingCollapsible = false;
 }
@@ -302,7 +335,6 @@ void AdNetworkSecondary::OnDestroy() {
     slot->Drop();
   }
   DestroyBannerView();
-  AdNetworkBase::OnDestroy();
 }
 
 }  // namespace dd::game

@@ -8,6 +8,7 @@
 
 #include "engine/services/AdNetworkService.h"
 #include "engine/services/Subscription.h"
+#include "game/monetisation/AdImpressionData.h"
 #include "game/monetisation/AdNetworkBase.h"
 
 namespace dd::game {
@@ -21,6 +22,8 @@ class AdNetworkSecondary final : public AdNetworkBase {
   // A collapsible banner is being loaded; the primary banner keeps out of the way meanwhile.
   bool IsLoadingCollapsible = false;
   bool m_IsShowingAppOpenAd = false;
+  // What each format's revenue is reported as.
+  AdImpressionData bannerImp, mrecImp, interImp, rewardedImp, appOpenImp;
   std::string interAdUnitId, rewardAdUnitId;
 
   void Fields(FieldVisitor& f) override;
@@ -54,6 +57,7 @@ class AdNetworkSecondary final : public AdNetworkBase {
   };
 
   [[nodiscard]] Slot& SlotOf(AdKind kind);
+  [[nodiscard]] AdImpressionData& ImpressionOf(AdKind kind);
   [[nodiscard]] std::string UnitOf(AdKind kind) const;
   [[nodiscard]] AdRequest NewRequest() const;
   void Request(AdKind kind);

@@ -4,17 +4,26 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Application.h"
+#include "engine/device/PlatformBridge.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "engine/services/AttributionService.h"
 #include "engine/services/BrowserService.h"
+#include "engine/services/MediationService.h"
 #include "game/core/GameData.h"
 #include "game/monetisation/AdNetworkPrimary.h"
 #include "game/monetisation/AdNetworkSecondary.h"
+#include "game/monetisation/AdsLog.h"
 #include "game/monetisation/AnalyticsManager.h"
+#include "game/monetisation/ConsentManager.h"
 #include "game/monetisation/GameServices.h"
 #include "game/monetisation/InAppReviewManager.h"
+#include "game/monetisation/InternetPanelManager.h"
 #include "game/monetisation/MobileToast.h"
+#include "game/monetisation/MonetizationLogger.h"
+#include "game/monetisation/ServicesManager.h"
 #include "game/monetisation/ThreadDispatcher.h"
+#include "game/monetisation/UseLogsToggle.h"
 
 namespace dd::game {
 
@@ -32,6 +41,7 @@ void AdsManager::Fields(FieldVisitor& f) {
   f("Initialized", Initialized);
   f("Secondary", Secondary);
   f("Primary", Primary);
+  f("InternetPanel", InternetPanel);
   f("InAppReview", InAppReview);
   f("AppID", AppID);
   f("BannerID", BannerID);
@@ -69,6 +79,7 @@ void AdsManager::OnCreate() {
   }
   Instance = this;
   world().KeepAcrossLoads(&gameObject());
+  AdsLog::SetEnabled(MonetizationLogger::IsLoggingOn());
 }
 
 void AdsManager::OnFirstFrame() {
@@ -76,27 +87,32 @@ void AdsManager::OnFirstFrame() {
   ThreadDispatcher::Initialize(world());
   SetAppOpenAutoShow(ShowAppopenOnLoad);
   InitializeSDKs();
-  KeyValueStore& store = GameData::Store();
-  if (store.GetInt(kPrivacyPolicy, 0) != 1) {
-    store.SetInt(kPrivacyPolicy, 1);
-    store.Save();
+  if (GameData::ReadInt(kPrivacyPolicy, 0) != 1) {
+    GameData::WriteInt(kPrivacyPolicy, 1);
+    GameData::Store().Save();
+    CreateLogsToggle();
   }
 }
+
+// The first run only: a tester can switch the advert layer's logging on before any advert.
+void AdsManager::CreateLogsToggle() { UseLogsToggle::Create(world()); }
 
 void AdsManager::OnDestroy() {
   if (Instance != this) return;
   Instance = nullptr;
   m_Remote.reset();
+  ServicesManager::Shutdown();
 }
 
 void AdsManager::InitializeSDKs() {
   if (Initialized) {
-    LogError("Ads v{} already Initialized", Version);
+    AdsLog::Error("Ads v{} already Initialized", Version);
     return;
   }
   Initialized = true;
+  if (InternetPanel) InternetPanel->Initialize();
   StartSequence(StartUp());
-  LogInfo("Initializing Ads v{}", Version);
+  AdsLog::Info("Initializing Ads v{}", Version);
 }
 
 // On real time, so a paused game still starts its services; nothing starts before the device
@@ -104,9 +120,8 @@ void AdsManager::InitializeSDKs() {
 Sequence AdsManager::StartUp() {
   const WaitRealtime second{1.0f};
   while (!GameServices::IsOnline()) co_await second;
-  // The analytics platform and the remote configuration take the first step once they are
-  // built; until then the step only keeps the networks' start one second later.
   co_await second;
+  ServicesManager::Initialize();
   co_await second;
   InitializeSecondary();
   co_await second;
@@ -123,8 +138,10 @@ void AdsManager::InitializeSecondary() {
   UseSecondaryAppopen = s.UseSecondaryAppopen;
   UseSecondarySDK = s.UseSecondarySDK;
   // Only one network serves app-open adverts.
-  if (UseSecondaryAppopen) PrimaryAppopen.clear();
-  else AppOpenID.clear();
+  if (UseSecondaryAppopen)
+    PrimaryAppopen.clear();
+  else
+    AppOpenID.clear();
   if (!UseSecondarySDK) {
     InterstitialID.clear();
     RewardedID.clear();
@@ -138,15 +155,19 @@ void AdsManager::InitializePrimary() {
   OnPrimaryBannerLoaded = [this] {
     if (Secondary && Secondary->IsLoadingCollapsible) return;
     if (Secondary) Secondary->HideBanner();
-    if (BannerStatus) Primary->ShowBanner();
-    else Primary->HideBanner();
+    if (BannerStatus)
+      Primary->ShowBanner();
+    else
+      Primary->HideBanner();
   };
   OnPrimaryBannerFailed = [this] {
     if (Secondary && Secondary->IsLoadingCollapsible) return;
     Primary->HideBanner();
     if (!Secondary) return;
-    if (BannerStatus) Secondary->ShowBanner();
-    else Secondary->HideBanner();
+    if (BannerStatus)
+      Secondary->ShowBanner();
+    else
+      Secondary->HideBanner();
   };
   if (Primary) Primary->Initialize();
 }
@@ -168,17 +189,25 @@ const AdsRemoteSettings& AdsManager::RemoteSettings() {
   KeyValueStore& store = GameData::Store();
   const AdsRemoteSettings defaults = Instance ? Instance->DefaultAdsSettings : AdsRemoteSettings{};
   if (store.HasKey(kRemoteAdSettings)) {
-    // A stored copy that no longer reads is kept as it is; the defaults stand in until the
-    // remote configuration replaces it.
-    m_Remote = AdsRemoteSettings::FromJson(store.GetString(kRemoteAdSettings),
-                                           "stored setting 'Remote_AdSettings'")
-                   .value_or(defaults);
+    const std::string stored = store.GetString(kRemoteAdSettings);
+    m_Remote = AdsRemoteSettings::FromJson(stored, "stored setting 'Remote_AdSettings'");
+    if (!m_Remote) {
+      // A stored copy that does not read would otherwise be read again, and fail again, on
+      // every start: the defaults take its place (the text is in the warning).
+      LogWarn(
+          "stored setting 'Remote_AdSettings' = '{}' does not read; using and storing the "
+          "default advert settings",
+          stored);
+      m_Remote = defaults;
+      store.SetString(kRemoteAdSettings, defaults.ToJson());
+      store.Save();
+    }
   } else {
     m_Remote = defaults;
     store.SetString(kRemoteAdSettings, defaults.ToJson());
     store.Save();
   }
-  LogInfo("Local AdSettings : {}", m_Remote->ToJson());
+  AdsLog::Info("Local AdSettings : {}", m_Remote->ToJson());
   return *m_Remote;
 }
 
@@ -186,7 +215,7 @@ void AdsManager::SetRemoteSettings(const AdsRemoteSettings& settings) {
   m_Remote = settings;
   const std::string json = settings.ToJson();
   GameData::Store().SetString(kRemoteAdSettings, json);
-  LogInfo("Cloud AdSettings : {}", json);
+  AdsLog::Info("Cloud AdSettings : {}", json);
 }
 
 bool AdsManager::isFirstLaunch() {
@@ -239,8 +268,10 @@ bool AdsManager::ShowRewarded(std::function<void()> UserReward, const std::strin
   OnRewardComplete = std::move(UserReward);
   AnalyticsManager::PlacementName = placementName;
   AdNetworkBase* network = nullptr;
-  if (Primary && Primary->HasRewarded(true)) network = Primary.get();
-  else if (Secondary && Secondary->HasRewarded(true)) network = Secondary.get();
+  if (Primary && Primary->HasRewarded(true))
+    network = Primary.get();
+  else if (Secondary && Secondary->HasRewarded(true))
+    network = Secondary.get();
   if (!network) {
     MobileToast::Show("Video Ad not Available!", false);
     return false;
@@ -378,8 +409,58 @@ void AdsManager::GetUserFeedback() {
   if (InAppReview) InAppReview->ShowFakePanel();
 }
 
+void AdsManager::ShowInternetPanel(bool value) {
+  if (InternetPanel) InternetPanel->Hide(!value);
+}
+
+PlatformObject AdsManager::GetAndroidContext() {
+  PlatformBridge* bridge = GameServices::Get().bridge;
+  if (!bridge || !bridge->HasClass(PlatformBridge::kPlayerClass)) return {};
+  try {
+    return PlatformClass(*bridge, PlatformBridge::kPlayerClass)
+        .GetStatic("currentActivity")
+        .AsObject();
+  } catch (const PlatformError& e) {
+    LogWarn("AdsManager: the current activity could not be read: {}", e.what());
+    return {};
+  }
+}
+
+std::optional<std::string> AdsManager::GetAdvertisingID() {
+  constexpr const char* kPlugin = MonetizationLogger::kPluginClass;
+  PlatformBridge* bridge = GameServices::Get().bridge;
+  if (!bridge || !bridge->HasClass(kPlugin)) return std::nullopt;
+  try {
+    const PlatformValue id =
+        PlatformClass(*bridge, kPlugin).CallStatic("getAdvertisingId", {GetAndroidContext()});
+    if (id.isNull()) return std::nullopt;
+    return id.AsString();
+  } catch (const PlatformError& e) {
+    LogWarn("AdsManager: the advertising identifier could not be read: {}", e.what());
+    return std::nullopt;
+  }
+}
+
+void AdsManager::ApplyConsentSettings() {
+  const bool eea = ConsentManager::isEurArea();
+  const bool personalized = ConsentManager::isPersonalized();
+  const GameServices& services = GameServices::Get();
+  if (services.attribution) {
+    ThirdPartySharing sharing;
+    sharing.granularOptions["google_dma"] = {{"eea", eea ? "1" : "0"},
+                                             {"ad_personalization", personalized ? "1" : "0"},
+                                             {"ad_user_data", personalized ? "1" : "0"}};
+    services.attribution->TrackThirdPartySharing(sharing);
+  }
+  ServicesManager::UpdateConsentStatus();
+  if (services.mediation) services.mediation->SetHasUserConsent(personalized);
+  MonetizationLogger::Log("Applying Consent Settings...");
+}
+
 bool AdsManager::isTablet() const { return Primary && Primary->IsTablet(); }
 
-bool AdsManager::IsLoadingCollapsible() const { return Secondary && Secondary->IsLoadingCollapsible; }
+bool AdsManager::IsLoadingCollapsible() const {
+  return Secondary && Secondary->IsLoadingCollapsible;
+}
 
 }  // namespace dd::game

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/core/Color.h"
+#include "engine/device/PlatformObject.h"
 #include "engine/scene/Component.h"
 #include "engine/services/AdTypes.h"
 #include "game/monetisation/AdsRemoteSettings.h"
@@ -21,6 +22,7 @@ namespace dd::game {
 class AdNetworkPrimary;
 class AdNetworkSecondary;
 class InAppReviewManager;
+class InternetPanelManager;
 
 class AdsManager : public Component {
   DD_COMPONENT(AdsManager)
@@ -38,6 +40,7 @@ class AdsManager : public Component {
   bool TestAds = false;
   Ref<AdNetworkSecondary> Secondary;
   Ref<AdNetworkPrimary> Primary;
+  Ref<InternetPanelManager> InternetPanel;
   Ref<InAppReviewManager> InAppReview;
   std::string AppID, BannerID, InterstitialID, RewardedID, AppOpenID;
   std::string PrimarySDKKey, PrimaryBanner, PrimaryMrec, PrimaryInterstitial, PrimaryRewarded,
@@ -105,6 +108,15 @@ class AdsManager : public Component {
   void DestroyMREC();
   void InvokeReward();
   void GetUserFeedback();
+  // `value` is whether the device is online: false shows the no-internet popup, true removes it.
+  void ShowInternetPanel(bool value);
+  // The platform's advertising identifier, or nothing when the platform cannot tell.
+  [[nodiscard]] static std::optional<std::string> GetAdvertisingID();
+  // The running activity, or a null object without a platform.
+  [[nodiscard]] static PlatformObject GetAndroidContext();
+  // Passes the stored consent flags to the attribution service, the analytics platform and the
+  // primary network (the secondary reads them per request).
+  static void ApplyConsentSettings();
   [[nodiscard]] bool isTablet() const;
   [[nodiscard]] bool IsLoadingCollapsible() const;
 
@@ -124,6 +136,7 @@ class AdsManager : public Component {
   void InitializeSecondary();
   void InitializePrimary();
   void ReportVersion();
+  void CreateLogsToggle();
   [[nodiscard]] double GameNow() const;
   [[nodiscard]] double RealNow() const;
 

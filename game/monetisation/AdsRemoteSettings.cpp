@@ -1,7 +1,6 @@
 #include "game/monetisation/AdsRemoteSettings.h"
 
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -13,8 +12,10 @@ namespace {
 void Read(const nlohmann::json& j, const char* key, bool& out, std::string_view source) {
   const auto it = j.find(key);
   if (it == j.end()) return;
-  if (it->is_boolean()) out = it->get<bool>();
-  else LogWarn("{}: '{}' must be true or false; using {}", source, key, out);
+  if (it->is_boolean())
+    out = it->get<bool>();
+  else
+    LogWarn("{}: '{}' must be true or false; using {}", source, key, out);
 }
 
 void Read(const nlohmann::json& j, const char* key, int& out, std::string_view source) {
@@ -46,10 +47,7 @@ std::string AdsRemoteSettings::ToJson() const {
 std::optional<AdsRemoteSettings> AdsRemoteSettings::FromJson(std::string_view json,
                                                              std::string_view source) {
   const nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    LogWarn("{}: the advert settings are not a JSON object", source);
-    return std::nullopt;
-  }
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
   AdsRemoteSettings s;
   Read(j, "ShowInternetPopup", s.ShowInternetPopup, source);
   Read(j, "UseInAppReviewSDK", s.UseInAppReviewSDK, source);

@@ -34,9 +34,9 @@ struct AdsRemoteSettings {
 
   // One JSON object with the nine keys in declaration order, compact.
   [[nodiscard]] std::string ToJson() const;
-  // Keys missing from `json` keep their defaults. A text that is not a JSON object, or a key
-  // of the wrong type, is a broken setting: nullopt for the first, the default kept (and a
-  // warning naming `source` and the key) for the second.
+  // Keys missing from `json` keep their defaults. A key of the wrong type keeps its default too,
+  // with a warning naming `source` and the key. A text that is not a JSON object gives nullopt;
+  // the caller says what happens instead.
   [[nodiscard]] static std::optional<AdsRemoteSettings> FromJson(std::string_view json,
                                                                  std::string_view source);
 };

@@ -6,11 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "engine/services/AnalyticsEventService.h"
+#include "game/monetisation/AdFormat.h"
+#include "game/monetisation/AdImpressionData.h"
 #include "game/monetisation/AnalyticsType.h"
 
 namespace dd {
-class AnalyticsEventService;
-}
+struct AdValue;
+struct MediationAdInfo;
+}  // namespace dd
 
 namespace dd::game {
 
@@ -34,6 +38,20 @@ class AnalyticsManager {
 
   // An error report to the analytics event service (a failed queued action, a guarded block).
   static void ReportError(std::string_view condition, std::string_view message);
+
+  // The advert settings that arrived from the remote configuration, as they arrived.
+  static void ReportAdsRemoteConfig(std::string_view adsJson);
+
+  // ---- advert revenue ----
+  using AdFormat = game::AdFormat;
+  // One impression's revenue, to the analytics platform (once it is ready), the attribution
+  // service and the analytics event service, in that order.
+  static void ReportRevenue_Primary(const MediationAdInfo& impression, AdFormat format);
+  static void ReportRevenue_Secondary(const AdValue& value, const AdImpressionData& impression);
+  [[nodiscard]] static AnalyticsAdType GetAdType(AdFormat format);
+  // The placement a revenue report carries, if the format has one: the banners' kind, or the
+  // latest full-screen request's placement.
+  [[nodiscard]] static bool GetPlacementForReport(AdFormat format, std::string& placement);
 
   // Placement of the latest interstitial or rewarded request; attached to revenue reports.
   static inline std::string PlacementName;

@@ -1,10 +1,10 @@
 #include "game/monetisation/InAppReviewManager.h"
 
 #include "engine/content/Instantiate.h"
-#include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/core/GameData.h"
+#include "game/monetisation/AdsLog.h"
 #include "game/monetisation/AdsManager.h"
 #include "game/monetisation/InAppReviewMobile.h"
 #include "game/monetisation/MonetizationLogger.h"
@@ -19,11 +19,12 @@ void InAppReviewManager::Fields(FieldVisitor& f) {
 }
 
 bool InAppReviewManager::HasRated() { return GameData::ReadInt(kHasRated, 0) == 1; }
+void InAppReviewManager::SetHasRated(bool value) { GameData::WriteInt(kHasRated, value ? 1 : 0); }
 
 void InAppReviewManager::Initialize() {
   if (!AdsManager::RemoteSettings().UseInAppReviewSDK) return;
   if (HasRated()) {
-    LogInfo("InAppReviewManager user has already rated!");
+    AdsLog::Info("InAppReviewManager user has already rated!");
     return;
   }
   appReview = gameObject().AddComponent<InAppReviewMobile>();

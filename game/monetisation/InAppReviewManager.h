@@ -28,6 +28,7 @@ class InAppReviewManager : public Component {
 
   // The star panel was submitted, in this run or an earlier one.
   [[nodiscard]] static bool HasRated();
+  static void SetHasRated(bool value);
 };
 
 }  // namespace dd::game

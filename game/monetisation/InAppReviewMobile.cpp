@@ -1,53 +1,59 @@
 #include "game/monetisation/InAppReviewMobile.h"
 
-#include <string>
-
-#include "engine/core/Log.h"
+#include "engine/device/Application.h"
+#include "engine/scene/World.h"
 #include "engine/services/BrowserService.h"
+#include "game/monetisation/AdSdkNames.h"
+#include "game/monetisation/AdsLog.h"
 #include "game/monetisation/GameServices.h"
-#include "game/monetisation/MonetizationLogger.h"
+#include "game/monetisation/SharedRef.h"
 #include "game/monetisation/ThreadDispatcher.h"
 
 namespace dd::game {
 
-void InAppReviewMobile::OnMainThread(std::function<void()> work) {
-  ThreadDispatcher::Enqueue([alive = alive_, work = std::move(work)] {
-    if (*alive) work();
-  });
-}
-
 void InAppReviewMobile::OnFirstFrame() {
   ReviewService* review = GameServices::Get().review;
   if (!review) return;
-  request_ = review->RequestReviewFlow([this](const ReviewRequestResult& result) {
-    OnMainThread([this, result] {
-      LogInfo("InAppReview RequestError : {}", ToString(result.error));
-      if (result.error == ReviewError::NoError) playReviewInfo = result.info;
-    });
-  });
+  request_ = review->RequestReviewFlow(
+      [self = SharedRef<InAppReviewMobile>(this)](const ReviewRequestResult& result) {
+        ThreadDispatcher::Enqueue([self, result] {
+          InAppReviewMobile* me = self.get();
+          if (!me) return;
+          AdsLog::Info("InAppReview RequestError : {}", ToString(result.error));
+          if (result.error == ReviewError::NoError) me->playReviewInfo = result.info;
+        });
+      });
 }
 
 void InAppReviewMobile::Launch() {
   ReviewService* review = GameServices::Get().review;
   if (!review || !playReviewInfo) return;
-  const ReviewInfo info = *playReviewInfo;
-  launch_ = review->LaunchReviewFlow(info, [this](const ReviewError& error) {
-    OnMainThread([this, error] {
-      LogInfo("InAppReview LaunchError : {}", ToString(error));
-      playReviewInfo.reset();
-      if (error != ReviewError::NoError) RedirectStore();
-    });
-  });
+  launch_ = review->LaunchReviewFlow(
+      *playReviewInfo, [self = SharedRef<InAppReviewMobile>(this)](const ReviewError& error) {
+        ThreadDispatcher::Enqueue([self, error] {
+          InAppReviewMobile* me = self.get();
+          if (!me) return;
+          AdsLog::Info("InAppReview LaunchError : {}", ToString(error));
+          me->playReviewInfo.reset();
+          if (error != ReviewError::NoError) RedirectStore(me->world());
+        });
+      });
 }
 
-void InAppReviewMobile::RedirectStore() {
-  if (BrowserService* browser = GameServices::Get().browser) browser->OpenUrl(kStorePage);
+std::string InAppReviewMobile::StorePage(const World& world) {
+  const Application* app = world.GetSystem<Application>();
+  std::string url(ad_sdk_names::kStorePagePrefix);
+  url += app ? app->identifier() : AppInfo{}.identifier;
+  return url;
+}
+
+void InAppReviewMobile::RedirectStore(const World& world) {
+  if (BrowserService* browser = GameServices::Get().browser) browser->OpenUrl(StorePage(world));
 }
 
 void InAppReviewMobile::OnDestroy() {
   request_.Cancel();
   launch_.Cancel();
-  *alive_ = false;
 }
 
 }  // namespace dd::game

@@ -2,6 +2,7 @@
 // The store's own review sheet: a request is prepared on the first frame, and launching uses it
 // up. When the sheet cannot be shown, the game's store page opens instead.
 #include <optional>
+#include <string>
 
 #include "engine/scene/Component.h"
 #include "engine/services/ReviewService.h"
@@ -12,24 +13,20 @@ namespace dd::game {
 class InAppReviewMobile : public Component {
   DD_COMPONENT(InAppReviewMobile)
  public:
-  static constexpr const char* kStorePage =
-      "https://play.google.com/store/apps/details?id=com.dolldash.game";
-
   void OnFirstFrame() override;
   void OnDestroy() override;
   // The launch sequence: nothing without a prepared request.
   void Launch();
   [[nodiscard]] bool HasPreparedRequest() const { return playReviewInfo.has_value(); }
 
-  static void RedirectStore();
+  // The store's product page of this application.
+  [[nodiscard]] static std::string StorePage(const World& world);
+  static void RedirectStore(const World& world);
 
  private:
-  void OnMainThread(std::function<void()> work);
-
   std::optional<ReviewInfo> playReviewInfo;
   CallHandle request_;
   CallHandle launch_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace dd::game

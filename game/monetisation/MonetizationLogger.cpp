@@ -11,10 +11,9 @@ namespace dd::game {
 
 namespace {
 
-constexpr const char* kPlugin = "com.palimtor.device.PLMonetization";
-
 // The plug-in's log method when the platform has it, else the engine's log.
 void Send(const char* method, LogLevel level, std::string_view message) {
+  constexpr const char* kPlugin = MonetizationLogger::kPluginClass;
   if (PlatformBridge* bridge = GameServices::Get().bridge; bridge && bridge->HasClass(kPlugin)) {
     try {
       PlatformClass(*bridge, kPlugin).CallStatic(method, {std::string(message)});
@@ -23,9 +22,12 @@ void Send(const char* method, LogLevel level, std::string_view message) {
       dd::LogWarn("monetization log: the plug-in refused '{}': {}", method, e.what());
     }
   }
-  if (level == LogLevel::Error) dd::LogError("[monetization] {}", message);
-  else if (level == LogLevel::Warn) dd::LogWarn("[monetization] {}", message);
-  else dd::LogInfo("[monetization] {}", message);
+  if (level == LogLevel::Error)
+    dd::LogError("[monetization] {}", message);
+  else if (level == LogLevel::Warn)
+    dd::LogWarn("[monetization] {}", message);
+  else
+    dd::LogInfo("[monetization] {}", message);
 }
 
 }  // namespace
@@ -43,10 +45,11 @@ void MonetizationLogger::LogWarning(std::string_view message) {
 }
 
 void MonetizationLogger::LogError(std::string_view message) {
-  Send("logError", LogLevel::Error, message);
+  if (IsLoggingOn()) Send("logError", LogLevel::Error, message);
 }
 
 void MonetizationLogger::LogException(std::string_view message, std::string_view exception) {
+  if (!IsLoggingOn()) return;
   Send("logError", LogLevel::Error, message);
   Send("logError", LogLevel::Error, exception);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The advert layer's own log, switched by the stored "UseLogs" (1 = on). Messages and warnings
-// are written only while it is on, so a player's log holds nothing of the advert layer unless
-// they asked for it; errors are always written.
+// The advert layer's own log, through the monetisation plug-in when the platform has it (else
+// the engine's log), switched by the stored "UseLogs" (1 = on): a player's log holds nothing of
+// the advert layer unless they asked for it. Broken data is not logged here but warned about.
 #include <string_view>
 
 namespace dd::game {
@@ -10,6 +10,8 @@ class MonetizationLogger {
  public:
   MonetizationLogger() = delete;
   static constexpr std::string_view kUseLogs = "UseLogs";
+  // The platform's monetisation plug-in: log lines and the advertising identifier.
+  static constexpr const char* kPluginClass = "com.palimtor.device.PLMonetization";
 
   [[nodiscard]] static bool IsLoggingOn();
   static void Log(std::string_view message);

@@ -117,6 +117,7 @@ class Session {
 
   void Run() {
     for (const ScenarioStep& step : script_.steps) {
+      if (stopped_) break;
       StepRecord rec;
       rec.index = step.index;
       rec.kind = StepKindName(step.kind);
@@ -131,16 +132,18 @@ class Session {
  private:
   void Frames(double seconds) {
     const long n = static_cast<long>(std::ceil(seconds / opt_.frameTime - 1e-9));
-    for (long i = 0; i < n; ++i) Frame();
+    for (long i = 0; i < n && !stopped_; ++i) Frame();
   }
   void Frame() {
+    if (stopped_) return;
     if (dragFrames_ > 0) {
       pointer_ += dragStep_;
       Queue(PointerPhase::Move, pointer_);
       --dragFrames_;
     }
     if (joystickFrames_ > 0 && --joystickFrames_ == 0) SetJoystick({0, 0});
-    app_.Frame(opt_.frameTime);
+    if (!opt_.frame) app_.Frame(opt_.frameTime);
+    else if (!opt_.frame(app_, opt_.frameTime)) stopped_ = true;
   }
   Input* input() { return app_.world().GetSystem<Input>(); }
   void Queue(PointerPhase phase, Vec2 topLeft) {
@@ -176,7 +179,7 @@ class Session {
         const long n = std::max(1L, static_cast<long>(std::ceil(s.seconds / opt_.frameTime - 1e-9)));
         dragStep_ = (s.to - pointer_) / static_cast<float>(n);
         dragFrames_ = n;
-        for (long i = 0; i < n; ++i) Frame();
+        for (long i = 0; i < n && !stopped_; ++i) Frame();
         pointer_ = s.to;
         return true;
       }
@@ -217,6 +220,10 @@ class Session {
         for (long i = 0; i <= limit; ++i) {
           if (AllHold(s.values, nullptr)) {
             msg = "held after " + std::to_string(i) + " frames";
+            return true;
+          }
+          if (stopped_) {
+            msg = "the run ended before it held";
             return true;
           }
           if (i < limit) Frame();
@@ -275,6 +282,7 @@ class Session {
   Vec2 dragStep_{0, 0};
   long dragFrames_ = 0;
   long joystickFrames_ = 0;
+  bool stopped_ = false;  // the frame hook ended the run
 };
 
 }  // namespace
@@ -385,7 +393,8 @@ ScenarioResult ScenarioRunner::Run(const ScenarioScript& script, const ScenarioO
   }
   if (script.startScene != 0) {
     app.world().scenes().LoadScene(script.startScene);
-    app.Frame(opt.frameTime);
+    if (opt.frame) opt.frame(app, opt.frameTime);
+    else app.Frame(opt.frameTime);
   }
 
   Session session(script, app, opt, result);

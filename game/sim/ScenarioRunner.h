@@ -23,6 +23,9 @@ struct ScenarioOptions {
   std::optional<std::string> device;
   std::optional<std::filesystem::path> servicesFile;
   float frameTime = 1.0f / 60.0f;
+  // Runs one frame in place of GameApp::Frame, for a caller that shows the run (the window's
+  // scripted picture); answering false ends the run after that frame, the steps left not run.
+  std::function<bool(GameApp& app, float dt)> frame;
 };
 
 struct StepRecord {

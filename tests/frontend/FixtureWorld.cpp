@@ -1,10 +1,6 @@
 #include "FixtureWorld.h"
 
-#include <stb_image.h>
-
-#include <cstdlib>
-#include <set>
-
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -41,9 +37,10 @@ RectTransform* Element(World& w, const char* name, SceneObject* parent, Vec2 siz
 
 }  // namespace
 
-FixtureWorld::FixtureWorld() {
+FixtureWorld::FixtureWorld(int screenW, int screenH) {
   InstallUiSystems(world);
   RenderWorld::Of(world).SetScreenSize(540, 960);
+  if (screenW > 0 && screenH > 0) world.AddSystem<Device>().SetResolution(screenW, screenH);
 
   SceneObject* cam = world.CreateObject("Main Camera");
   cam->tag = "MainCamera";
@@ -77,34 +74,6 @@ FixtureWorld::FixtureWorld() {
   bi->type = ImageType::Filled;
   bi->fillMethod = FillMethod::Horizontal;
   bi->SetFillAmount(0.5f);
-}
-
-bool Picture::Load(const std::string& path) {
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &width, &height, &n, 4);
-  if (!data) return false;
-  rgba.assign(data, data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  stbi_image_free(data);
-  return true;
-}
-
-int Picture::Count(const float (&rgb)[3], int tol, int x0, int y0, int x1, int y1) const {
-  int n = 0;
-  for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
-      const unsigned char* p = At(x, y);
-      bool ok = true;
-      for (int k = 0; k < 3; ++k) ok = ok && std::abs(static_cast<int>(p[k]) - static_cast<int>(rgb[k] * 255.0f + 0.5f)) <= tol;
-      n += ok ? 1 : 0;
-    }
-  return n;
-}
-
-int Picture::DistinctColours() const {
-  std::set<unsigned> seen;
-  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4 * 7)
-    seen.insert(static_cast<unsigned>(rgba[i]) << 16 | static_cast<unsigned>(rgba[i + 1]) << 8 | rgba[i + 2]);
-  return static_cast<int>(seen.size());
 }
 
 }  // namespace dd::frontend::test

@@ -1,5 +1,6 @@
 // Pictures drawn by the front end with Mesa's software renderer under a virtual display: the
-// world and the interface reach the PNG, in the right places and colours.
+// world and the interface reach the PNG, in the right places and colours, whatever screen
+// resolution the game chose (the window shows it scaled to fit).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +15,14 @@ std::string TempPng(const char* name) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
-TEST(Picture, FixtureWorldShowsWorldPanelTextAndFill) {
-  FixtureWorld fx;
+struct Screen {
+  int w, h;
+};
+
+class FixturePicture : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(FixturePicture, FixtureWorldShowsWorldPanelTextAndFill) {
+  FixtureWorld fx(GetParam().w, GetParam().h);
   fx.world.Frame(1.0f / 60.0f);
   const std::string path = TempPng("dd_fixture.png");
   ASSERT_TRUE(RenderOffscreen(fx.world, 540, 960, path, 2));
@@ -41,6 +48,14 @@ TEST(Picture, FixtureWorldShowsWorldPanelTextAndFill) {
   const float red[3] = {0.9f, 0.1f, 0.1f};
   EXPECT_GT(pic.Count(red, 90, 0, 0, 540, 600), 500);
 }
+
+// The window's own screen; the game's three quarters of it (drawn at 405x720, interface and
+// world scaled up); a screen finer than the window (scaled down).
+INSTANTIATE_TEST_SUITE_P(Screens, FixturePicture, ::testing::Values(Screen{0, 0}, Screen{405, 720}, Screen{1080, 1920}),
+                         [](const auto& info) {
+                           return info.param.w ? std::to_string(info.param.w) + "x" + std::to_string(info.param.h)
+                                               : std::string("Window");
+                         });
 
 }  // namespace
 }  // namespace dd::frontend::test

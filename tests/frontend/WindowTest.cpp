@@ -40,30 +40,36 @@ class AdHost final : public Host {
 };
 
 TEST(Window, MouseClickPressesTheInterfaceButton) {
-  FixtureWorld fx;
-  auto* button = fx.panel->AddComponent<Button>();
-  int clicks = 0;
-  button->AddListener([&] {
-    ++clicks;
-    fx.panel->GetComponent<Image>()->SetColor(Color(0.1f, 0.8f, 0.2f, 1));
-  });
-  WindowOptions o;
-  o.screenshotPath = TempPng("dd_click.png");
-  o.screenshotAt = 0.5;
-  int frame = 0;
-  // The panel's centre in window pixels (y down).
-  o.afterFrame = [&](double) {
-    ++frame;
-    if (frame == 5) PushMouse(SDL_MOUSEBUTTONDOWN, 270, 730);
-    if (frame == 8) PushMouse(SDL_MOUSEBUTTONUP, 270, 730);
-  };
-  WorldHost host(fx.world);
-  ASSERT_EQ(RunWindow(host, o), 0);
-  EXPECT_EQ(clicks, 1);
-  Picture pic;
-  ASSERT_TRUE(pic.Load(o.screenshotPath));
-  const float green[3] = {0.1f, 0.8f, 0.2f};
-  EXPECT_GT(pic.Count(green, 12, 100, 660, 440, 800), 20000) << "the clicked panel turned green";
+  // On the window's own screen, and on the game's lowered 405x720 one shown scaled up: the
+  // press lands on the panel the player sees under the mouse.
+  const int screens[][2] = {{0, 0}, {405, 720}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen[0]);
+    FixtureWorld fx(screen[0], screen[1]);
+    auto* button = fx.panel->AddComponent<Button>();
+    int clicks = 0;
+    button->AddListener([&] {
+      ++clicks;
+      fx.panel->GetComponent<Image>()->SetColor(Color(0.1f, 0.8f, 0.2f, 1));
+    });
+    WindowOptions o;
+    o.screenshotPath = TempPng("dd_click.png");
+    o.screenshotAt = 0.5;
+    int frame = 0;
+    // The panel's centre in window pixels (y down).
+    o.afterFrame = [&](double) {
+      ++frame;
+      if (frame == 5) PushMouse(SDL_MOUSEBUTTONDOWN, 270, 730);
+      if (frame == 8) PushMouse(SDL_MOUSEBUTTONUP, 270, 730);
+    };
+    WorldHost host(fx.world);
+    ASSERT_EQ(RunWindow(host, o), 0);
+    EXPECT_EQ(clicks, 1);
+    Picture pic;
+    ASSERT_TRUE(pic.Load(o.screenshotPath));
+    const float green[3] = {0.1f, 0.8f, 0.2f};
+    EXPECT_GT(pic.Count(green, 12, 100, 660, 440, 800), 20000) << "the clicked panel turned green";
+  }
 }
 
 TEST(Window, RewardedCardTakesTheScreenAndEarlyCloseForfeits) {

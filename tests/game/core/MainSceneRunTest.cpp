@@ -56,8 +56,11 @@ TEST_F(MainSceneRunTest, LoadingPlayCompleteAndNextLevel) {
   ASSERT_TRUE(Active("Canvas/LevelCompletePanel"));
   EXPECT_EQ(GameData::Temp_Coins, 30);
 
-  Press("Canvas/LevelCompletePanel/NextButton");
-  Run(0.1);
+  // Declining the multiplied cash (offered 3 s after the panel) keeps the run's cash; the next
+  // level loads once the declined coins have flown.
+  Run(3.1);
+  Press("Canvas/LevelCompletePanel/Multiplier/NoThanksButton");
+  Run(2.8);
   ASSERT_TRUE(GameManager::Instance);
   GameManager& next = *GameManager::Instance;
   EXPECT_EQ(next.Levels->CurrentLevel->gameObject().name, "Level_2");

@@ -108,6 +108,20 @@ TEST_F(AdLoadingPanelTest, AnInterstitialComesAtTheTriggerAndThenTheCallerIsTold
   EXPECT_EQ(hub->AdvertsShown(AdKind::Interstitial), 1);
 }
 
+TEST_F(AdLoadingPanelTest, AnOverlayUnloadedMidwayNeverAsksForItsAdvert) {
+  Build();
+  ASSERT_TRUE(RunUntil([&] { return ads->HasRewarded(); }, 20));
+  int rewards = 0;
+  panel->ShowRewarded([&] { ++rewards; }, "Ramp_Doll_Fix");
+  Run(0.5);
+  // The overlay's scene is unloaded while its bar runs.
+  world->Destroy(&panel->gameObject());
+  Run(3);
+  EXPECT_EQ(hub->AdvertsShown(AdKind::Rewarded), 0);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_EQ(AdLoadingPanel::Instance, nullptr);
+}
+
 TEST_F(AdLoadingPanelTest, ANewerPanelTakesOver) {
   Build();
   Ref<AdLoadingPanel> old(panel);

@@ -126,8 +126,8 @@ TEST_F(AdsManagerTest, InterstitialsKeepTheirCoolDownAndARewardedAdvertRestartsI
 
 TEST_F(AdsManagerTest, AStaticInterstitialSkipsThePrimaryNetwork) {
   Start();
-  ASSERT_TRUE(RunUntil([&] { return secondary->HasInterstitial(false) &&
-                                    primary->HasInterstitial(false); }, 20));
+  ASSERT_TRUE(RunUntil(
+      [&] { return secondary->HasInterstitial(false) && primary->HasInterstitial(false); }, 20));
   ads->ShowInterstitial("FinishLine", true);
   Run(2);
   EXPECT_EQ(hub->AdvertsShown(AdKind::Interstitial, AdNetworkChoice::Primary), 0);
@@ -169,8 +169,8 @@ TEST_F(AdsManagerTest, MediumRectangleAndTheHideAllResumeAllPair) {
   Run(1.0 / 60.0);
   ads->ShowMREC();
   ads->ShowBanner();
-  ASSERT_TRUE(RunUntil([&] { return ViewVisible(*hub, AdKind::MRec) &&
-                                    ViewVisible(*hub, AdKind::Banner); }, 20));
+  ASSERT_TRUE(RunUntil(
+      [&] { return ViewVisible(*hub, AdKind::MRec) && ViewVisible(*hub, AdKind::Banner); }, 20));
   ads->HideAllBanners();
   Run(0.2);
   EXPECT_FALSE(ViewVisible(*hub, AdKind::MRec));
@@ -237,6 +237,178 @@ TEST_F(AdsManagerTest, ASecondAdvertLayerRemovesItself) {
   EXPECT_FALSE(static_cast<bool>(ref));
   EXPECT_EQ(AdsManager::Instance, ads);
   (void)second;
+}
+
+}  // namespace
+}  // namespace dd::game
+
+namespace dd::game {
+namespace {
+
+TEST_F(AdsManagerTest, WithoutTheSecondaryNetworkEveryFormatComesFromThePrimary) {
+  AdsRemoteSettings settings;
+  settings.UseSecondarySDK = false;
+  settings.UseSecondaryAppopen = false;
+  settings.UseSecondaryCollapsible = false;
+  Start(TestConfig(), settings);
+  ASSERT_TRUE(
+      RunUntil([&] { return primary->HasInterstitial(false) && primary->HasRewarded(false); }, 20));
+  EXPECT_FALSE(hub->AdNetwork().IsInitialized());
+  ads->ShowInterstitial("FinishLine", false);
+  Run(2);
+  int rewards = 0;
+  ASSERT_TRUE(ads->ShowRewarded([&] { ++rewards; }, "Level_Skipped"));
+  Run(2);
+  ads->ShowBanner();
+  ASSERT_TRUE(RunUntil([&] { return ViewVisible(*hub, AdKind::Banner); }, 20));
+  Run(5);  // past the app-open hold-off of the rewarded advert
+  ASSERT_TRUE(
+      RunUntil([&] { return hub->Mediation().IsAdReady(AdKind::AppOpen, "p-appopen"); }, 10));
+  ads->ShowAppOpen();
+  Run(2);
+  EXPECT_EQ(rewards, 1);
+  for (AdKind kind : {AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen}) {
+    EXPECT_EQ(hub->AdvertsShown(kind, AdNetworkChoice::Primary), 1) << ToString(kind);
+    EXPECT_EQ(hub->AdvertsShown(kind, AdNetworkChoice::Secondary), 0) << ToString(kind);
+  }
+  EXPECT_TRUE(hub->AdNetwork().Banners().empty());
+  // The app-open advert hid the banner while it was up and gave it back afterwards.
+  EXPECT_TRUE(ViewVisible(*hub, AdKind::Banner));
+}
+
+TEST_F(AdsManagerTest, ReturningToTheGameShowsAnAppOpenAdvertOnlyAfterTheHoldOff) {
+  struct Case {
+    const char* before;  // what happened just before the player left
+    double away;         // seconds of game time until focus comes back
+    bool family;
+    int appOpens;
+  };
+  const Case cases[] = {
+      {"nothing", 1, false, 1},  {"interstitial", 3, false, 0}, {"interstitial", 6, false, 1},
+      {"rewarded", 3, false, 0}, {"rewarded", 6, false, 1},     {"privacy policy", 3, false, 0},
+      {"nothing", 1, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + (c.family ? ", family" : ""));
+    Restart(true);
+    configure = [&](AdsManager& a) { a.IsForFamily = c.family; };
+    Start();
+    ASSERT_TRUE(RunUntil(
+        [&] { return NetworksReady() && ads->HasInterstitial() && ads->HasRewarded(); }, 20));
+    Run(4);  // the app-open advert has loaded too
+    const std::string what = c.before;
+    if (what == "interstitial") ads->ShowInterstitial("FinishLine", false);
+    if (what == "rewarded") {
+      ASSERT_TRUE(ads->ShowRewarded([] {}, "Level_Skipped"));
+    }
+    if (what == "privacy policy") ads->VisitPrivacyPolicy();
+    Run(c.away);
+    world->SendFocus(false);
+    world->SendFocus(true);
+    Run(2);
+    EXPECT_EQ(hub->AdvertsShown(AdKind::AppOpen), c.appOpens);
+  }
+}
+
+TEST_F(AdsManagerTest, AFailedPrimaryLoadIsRetriedOnceThenWaitsToBeAskedAgain) {
+  struct Case {
+    int failures;
+    bool readyUnasked;  // an interstitial arrives without anyone asking
+  };
+  for (const Case c : {Case{1, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.failures);
+    Restart(true);
+    AdsRemoteSettings settings;
+    settings.UseSecondarySDK = false;
+    settings.UseSecondaryCollapsible = false;
+    Start(TestConfig(), settings);
+    hub->FailNextLoads(AdKind::Interstitial, c.failures, AdNetworkChoice::Primary);
+    ASSERT_TRUE(RunUntil([&] { return primary->isInitialized; }, 20));
+    Run(12);
+    EXPECT_EQ(primary->HasInterstitial(false), c.readyUnasked);
+    if (c.readyUnasked) continue;
+    EXPECT_FALSE(primary->reqInterstitialOnFail);
+    // Asking again loads one; once one is ready a later failure may be retried again.
+    EXPECT_FALSE(primary->HasInterstitial(true));
+    ASSERT_TRUE(RunUntil([&] { return primary->HasInterstitial(false); }, 5));
+    EXPECT_TRUE(primary->reqInterstitialOnFail);
+  }
+}
+
+TEST_F(AdsManagerTest, FamilyModeLoadsNoAppOpenAdvertsAndMarksRequestsChildDirected) {
+  ServicesConfig config = TestConfig();
+  config.writeLogs = true;
+  configure = [](AdsManager& a) { a.IsForFamily = true; };
+  Start(config);
+  ASSERT_TRUE(RunUntil([&] { return NetworksReady() && ads->HasRewarded(); }, 20));
+  Run(5);
+  ads->ShowAppOpen();
+  Run(2);
+  EXPECT_TRUE(hub->AdNetwork().RequestConfiguration().tagForChildDirectedTreatment);
+  int appOpenLoads = 0, secondaryLoads = 0;
+  for (const auto& r : ServiceRecords(dataDir, "ads")) {
+    if (r.value("ev", "") != "load") continue;
+    appOpenLoads += r.value("kind", "") == "app_open";
+    if (r.value("net", "") == "secondary") {
+      ++secondaryLoads;
+      EXPECT_TRUE(r.value("child_directed", false));
+    }
+  }
+  EXPECT_EQ(appOpenLoads, 0);
+  EXPECT_GT(secondaryLoads, 0);
+  EXPECT_EQ(hub->AdvertsShown(AdKind::AppOpen), 0);
+}
+
+TEST_F(AdsManagerTest, TheCollapsibleBannerIsRequestedOncePerRun) {
+  ServicesConfig config = TestConfig();
+  config.writeLogs = true;
+  config.secondary.bannerRefreshSeconds = 2;
+  Start(config);
+  ASSERT_TRUE(RunUntil([&] { return NetworksReady(); }, 20));
+  ads->ShowBanner();
+  // Its second load (a refresh) hands over to the ordinary path within about 3 s.
+  ASSERT_TRUE(RunUntil([&] { return ViewVisible(*hub, AdKind::Banner); }, 15));
+  EXPECT_FALSE(secondary->IsLoadingCollapsible);
+  ads->HideBanner();
+  ads->ShowBanner();
+  Run(10);
+  int collapsible = 0;
+  for (const auto& r : ServiceRecords(dataDir, "ads"))
+    collapsible += r.value("ev", "") == "load" && r.value("collapsible", false);
+  EXPECT_EQ(collapsible, 1);
+}
+
+TEST_F(AdsManagerTest, StoredSettingsThatDoNotReadAreReplacedByTheDefaults) {
+  AdsRemoteSettings defaults;
+  defaults.NextInterstitialDelay = 25;
+  store.SetString("Remote_AdSettings", "{\"NextInterstitialDelay\": 4");
+  Start(TestConfig(), defaults);
+  Run(1.0 / 60.0);
+  EXPECT_EQ(AdsManager::RemoteSettings().NextInterstitialDelay, 25);
+  EXPECT_EQ(store.GetString("Remote_AdSettings"), defaults.ToJson());
+  EXPECT_EQ(logs.Count(LogLevel::Warn, "Remote_AdSettings"), 1);
+
+  // A stored copy that reads is what the next run starts with.
+  AdsRemoteSettings stored;
+  stored.NextInterstitialDelay = 3;
+  Restart(false);
+  store.SetString("Remote_AdSettings", stored.ToJson());
+  Start(TestConfig(), defaults);
+  Run(1.0 / 60.0);
+  EXPECT_EQ(AdsManager::RemoteSettings().NextInterstitialDelay, 3);
+}
+
+TEST_F(AdsManagerTest, CallbacksForAnAdvertLayerThatHasGoneAreDropped) {
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return ads->HasRewarded(); }, 20));
+  ASSERT_TRUE(ads->ShowRewarded([] { FAIL() << "a reward after the layer was destroyed"; },
+                                "Level_Skipped"));
+  // The reward and close arrive on the network's thread while the layer is being destroyed.
+  hub->Advance(0.6);
+  world->DestroyImmediate(&ads->gameObject());
+  EXPECT_EQ(AdsManager::Instance, nullptr);
+  Run(2);
+  EXPECT_EQ(ThreadDispatcher::Pending(), 0u);
 }
 
 }  // namespace

@@ -40,9 +40,13 @@ TEST_F(AnalyticsManagerTest, BodiesNestOneLevelPerElement) {
     const char* body;
   };
   const Case cases[] = {
-      {AnalyticsType::Monetization, {"InternetPopup", "Show"}, "Monetization",
+      {AnalyticsType::Monetization,
+       {"InternetPopup", "Show"},
+       "Monetization",
        R"({"InternetPopup":"Show"})"},
-      {AnalyticsType::Monetization, {"Version", "4.1.0", "October 01, 2024"}, "Monetization",
+      {AnalyticsType::Monetization,
+       {"Version", "4.1.0", "October 01, 2024"},
+       "Monetization",
        R"({"Version":{"4.1.0":"October 01, 2024"}})"},
       {AnalyticsType::GameData, {"LVL_12", "Complete"}, "GameData", R"({"LVL_12":"Complete"})"},
       {AnalyticsType::GameData, {"LVL_4", "Idle Start"}, "GameData", R"({"LVL_4":"Idle Start"})"},
@@ -50,7 +54,8 @@ TEST_F(AnalyticsManagerTest, BodiesNestOneLevelPerElement) {
       {AnalyticsType::Extras, {"x"}, "Extras", R"("x")"},
       {AnalyticsType::Extras,
        {"DeviceInfo", "TargetResolution", "720x1280", "Model_4GB", "Device"},
-       "Extras", R"({"DeviceInfo":{"TargetResolution":{"720x1280":{"Model_4GB":"Device"}}}})"},
+       "Extras",
+       R"({"DeviceInfo":{"TargetResolution":{"720x1280":{"Model_4GB":"Device"}}}})"},
   };
   for (const Case& c : cases) {
     service.events.clear();

@@ -128,9 +128,8 @@ TEST_F(ThreadDispatcherTest, AnActionMayCloseASubscriptionWhoseCallbackIsEnqueue
   ServiceEvent<int> event;
   std::atomic<bool> stop{false};
   std::atomic<int> delivered{0};
-  Subscription sub = event.Subscribe([&](const int&) {
-    ThreadDispatcher::Enqueue([&] { ++delivered; });
-  });
+  Subscription sub =
+      event.Subscribe([&](const int&) { ThreadDispatcher::Enqueue([&] { ++delivered; }); });
   std::thread service([&] {
     while (!stop) event.Emit(1);
   });

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "frontend/draw/InterfaceDrawer.h"
@@ -20,12 +19,14 @@ QualitySettings QualityFor(int level) {
     case 0:
       q.internalScale = 0.75f;
       q.shadows = false;
+      q.softShadows = false;
       q.particleLayers = false;
       q.shadowMapSize = 0;
       break;
     case 1:
       q.internalScale = 1.0f;
       q.shadows = true;
+      q.softShadows = false;
       q.particleLayers = false;
       q.shadowMapSize = 1024;
       break;
@@ -104,7 +105,7 @@ void FrameRenderer::BeginFrame(World& world, const FrameSettings& s, unsigned ta
   ui_.SetView(1.0f, Vec2(0.0f));
 }
 
-void FrameRenderer::EndFrame() { if (!std::getenv("DD_SKIPUI")) ui_.Flush(); }
+void FrameRenderer::EndFrame() { ui_.Flush(); }
 
 void FrameRenderer::ClearOnly(const FrameSettings& s) {
   glViewport(0, 0, s.screen.windowW, s.screen.windowH);

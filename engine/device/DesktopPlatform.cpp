@@ -128,7 +128,7 @@ void DefineMonetization(PlatformClassDef& c, std::shared_ptr<DesktopPlatformHook
                                                    {"logWarning", LogLevel::Warn},
                                                    {"logError", LogLevel::Error}};
   for (const auto& [name, level] : logs) {
-    c.StaticMethod(name, {T::String}, [hooks, level](PlatformObject&, Args a) {
+    c.StaticMethod(name, {T::String}, [hooks, level = level](PlatformObject&, Args a) {
       const std::string& text = a[0].AsString();
       if (hooks->pluginLog)
         hooks->pluginLog(level, text);

@@ -3,8 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdlib>
-static int Skip() { static int v = std::getenv("DD_SKIP") ? std::atoi(std::getenv("DD_SKIP")) : 0; return v; }
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderWorld.h"
@@ -51,7 +49,8 @@ WorldDrawer::~WorldDrawer() = default;
 bool WorldDrawer::Init(MeshCache& meshes) {
   meshes_ = &meshes;
   return lit_.Build("") && litSkinned_.Build(kSkinnedDefines) && litShadowed_.Build(kShadowedDefines) &&
-         litSkinnedShadowed_.Build(kSkinnedShadowedDefines) && shadow_.Build("") &&
+         litSkinnedShadowed_.Build(kSkinnedShadowedDefines) && litSoftShadowed_.Build(kSoftShadowedDefines) &&
+         litSkinnedSoftShadowed_.Build(kSkinnedSoftShadowedDefines) && shadow_.Build("") &&
          shadowSkinned_.Build(kSkinnedDefines) && batch_.Init();
 }
 
@@ -68,8 +67,7 @@ void WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   const Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 0.1f, 70.0f);
   lightViewProj_ = lightProj * lightView;
   shadowMap_.Bind();
-  if (Skip() & 1024) glViewport(0, 0, 8, 8);
-  if (!(Skip() & 256)) glClear(GL_DEPTH_BUFFER_BIT);
+  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -79,9 +77,9 @@ void WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   glPolygonOffset(1.5f, 2.0f);
   shadow_.program.Use();
   glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
-  if (!(Skip() & 128)) instances_.DrawShadowCasters();
+  instances_.DrawShadowCasters();
   stats_.drawCalls += static_cast<int>(instances_.groupCount());
-  if (!skinned_.empty() && !(Skip() & 64)) {
+  if (!skinned_.empty()) {
     shadowSkinned_.program.Use();
     glUniformMatrix4fv(shadowSkinned_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
     DrawSkinnedShadows();
@@ -142,7 +140,7 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   eye_ = eye;
   const bool shadows = s.quality.shadows && s.quality.shadowMapSize > 0 && !cam.orthographic &&
                        (instances_.instanceCount() > 0 || !skinned_.empty());
-  if (shadows && !(Skip() & 1)) DrawShadowMap(s, eye, forward);
+  if (shadows) DrawShadowMap(s, eye, forward);
 
   glBindFramebuffer(GL_FRAMEBUFFER, fb);
   const Vec4 r = cam.rect;
@@ -151,7 +149,6 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   const int vw = std::max(1, static_cast<int>(r.z * static_cast<float>(w)));
   const int vh = std::max(1, static_cast<int>(r.w * static_cast<float>(h)));
   glViewport(vx, vy, vw, vh);
-  if (Skip() & 512) glViewport(vx, vy, 8, 8);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
   Color fog = kSky;
@@ -183,19 +180,20 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.texture() : 0);
   glActiveTexture(GL_TEXTURE0);
-  const Lit& lit = shadows ? litShadowed_ : lit_;
-  const Lit& litSkinned = shadows ? litSkinnedShadowed_ : litSkinned_;
+  const bool soft = shadows && s.quality.softShadows;
+  const Lit& lit = soft ? litSoftShadowed_ : (shadows ? litShadowed_ : lit_);
+  const Lit& litSkinned = soft ? litSkinnedSoftShadowed_ : (shadows ? litSkinnedShadowed_ : litSkinned_);
   SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane);
-  if (!(Skip() & 2)) instances_.DrawOpaque();
+  instances_.DrawOpaque();
   if (!skinned_.empty()) {
     SetLitUniforms(litSkinned, viewProj, eye, fog, cam.farClipPlane);
-    if (!(Skip() & 4)) DrawSkinned(litSkinned, false);
+    DrawSkinned(litSkinned, false);
   }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane);
-  if (!(Skip() & 32)) instances_.DrawTransparent();
+  instances_.DrawTransparent();
   if (!skinned_.empty()) {
     SetLitUniforms(litSkinned, viewProj, eye, fog, cam.farClipPlane);
     DrawSkinned(litSkinned, true);
@@ -206,7 +204,7 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   stats_.skinned += skinned_.size();
   stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
 
-  if (!(Skip() & 8)) batch_.Draw(viewProj);
+  batch_.Draw(viewProj);
   stats_.batchVertices += batch_.vertexCount();
   if (batch_.vertexCount()) ++stats_.drawCalls;
   glDisable(GL_BLEND);

@@ -87,6 +87,8 @@ class WorldDrawer {
   Lit litSkinned_;
   Lit litShadowed_;
   Lit litSkinnedShadowed_;
+  Lit litSoftShadowed_;
+  Lit litSkinnedSoftShadowed_;
   Shadow shadow_;
   Shadow shadowSkinned_;
   InstanceList instances_;

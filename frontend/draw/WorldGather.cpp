@@ -85,6 +85,12 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings&) {
       if (gpu->skinned && mesh->bindposes.size() <= static_cast<std::size_t>(kMaxBones)) {
         sk.ComputeSkinMatrices(boneScratch_);
         if (boneScratch_.size() == mesh->bindposes.size()) {
+          // The posed mesh follows its bones: as if it moved with the first one, the view test
+          // (with its margin) finds it, and a doll far off screen costs nothing to draw.
+          if (!boneScratch_.empty() && !Visible(boneScratch_[0], *gpu)) {
+            ++culled_;
+            return;
+          }
           const auto first = static_cast<std::uint32_t>(bones_.size());
           bones_.insert(bones_.end(), boneScratch_.begin(), boneScratch_.end());
           skinned_.push_back({gpu, first, static_cast<std::uint32_t>(boneScratch_.size()), ToVec(base),

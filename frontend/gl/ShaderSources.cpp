@@ -22,8 +22,9 @@ uniform mat4 uBones[DD_MAX_BONES];
 #endif
 out vec3 vNormal;
 out vec3 vWorld;
-out vec4 vColor;
-out vec4 vEmission;
+// Constant over a renderer: not interpolated (a software rasteriser pays per pixel for each).
+flat out vec4 vColor;
+flat out vec3 vEmission;
 out vec4 vLightPos;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -39,7 +40,7 @@ void main() {
   vNormal = normalize(m * (aNormal / max(s2, vec3(1e-8))));
   vWorld = world.xyz;
   vColor = iColor;
-  vEmission = iEmission;
+  vEmission = iEmission.rgb;
   vLightPos = uLightViewProj * world;
   gl_Position = uViewProj * world;
 }
@@ -47,8 +48,8 @@ void main() {
 #ifdef DD_FRAGMENT
 in vec3 vNormal;
 in vec3 vWorld;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 in vec4 vLightPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -67,12 +68,19 @@ float Shadow(vec3 n) {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - dot(n, -uLightDir)), 0.0008);
-  // Each tap compares the four nearest texels and blends the answers (the map's linear filter);
-  // four taps half a texel apart soften the edge over a 3x3 neighbourhood for a third of the
-  // samples one comparison per texel would take.
-  vec2 texel = 0.5 / vec2(textureSize(uShadowMap, 0));
+  // A tap compares the four nearest texels and blends the answers (the map's linear filter).
   float z = p.z - bias;
+#ifdef DD_SOFT_SHADOWS
+  // Four taps half a texel apart soften the edge over a 3x3 neighbourhood.
+  vec2 texel = 0.5 / vec2(textureSize(uShadowMap, 0));
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-texel.x, -texel.y), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(texel.x, -texel.y), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-texel.x, texel.y), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(texel.x, texel.y), z));
+  return lit * 0.25;
+#else
   return texture(uShadowMap, vec3(p.xy, z));
+#endif
 #endif
 }
 
@@ -80,11 +88,13 @@ void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0) * Shadow(n);
   vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-  vec3 v = normalize(uCameraPos - vWorld);
+  vec3 toEye = uCameraPos - vWorld;
+  float dist = length(toEye);
   // A soft rim keeps toy-like shapes readable against a bright sky.
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
-  vec3 c = vColor.rgb * (ambient + uLightColor * diffuse) + rim + vEmission.rgb;
-  float fog = clamp((length(uCameraPos - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  float facing = 1.0 - max(dot(n, toEye) / max(dist, 1e-4), 0.0);
+  float rim = facing * facing * facing * 0.18;
+  vec3 c = vColor.rgb * (ambient + uLightColor * diffuse) + rim + vEmission;
+  float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   fragColor = vec4(mix(c, uFogColor, fog * fog), vColor.a);
 }
 #endif
@@ -230,6 +240,9 @@ void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
 const char* const kSkinnedDefines = "#define DD_SKINNED 1\n#define DD_MAX_BONES 48\n";
 const char* const kShadowedDefines = "#define DD_SHADOWS 1\n";
 const char* const kSkinnedShadowedDefines = "#define DD_SKINNED 1\n#define DD_MAX_BONES 48\n#define DD_SHADOWS 1\n";
+const char* const kSoftShadowedDefines = "#define DD_SHADOWS 1\n#define DD_SOFT_SHADOWS 1\n";
+const char* const kSkinnedSoftShadowedDefines =
+    "#define DD_SKINNED 1\n#define DD_MAX_BONES 48\n#define DD_SHADOWS 1\n#define DD_SOFT_SHADOWS 1\n";
 
 const std::array<const ShaderSource*, 5>& AllShaderSources() {
   static const std::array<const ShaderSource*, 5> all = {&kLitShader, &kShadowShader,

@@ -20,6 +20,9 @@ extern const char* const kSkinnedDefines;
 // when a uniform would skip them, so shadows are a variant, not a switch).
 extern const char* const kShadowedDefines;
 extern const char* const kSkinnedShadowedDefines;
+// The same with four taps instead of one: softer shadow edges for four times the samples.
+extern const char* const kSoftShadowedDefines;
+extern const char* const kSkinnedSoftShadowedDefines;
 // Depth of the same instances from the sun, for the shadow map.
 extern const ShaderSource kShadowShader;
 // Camera-facing sprites, particles and line strips: coloured vertices with a soft round mask.

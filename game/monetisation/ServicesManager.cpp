@@ -9,7 +9,6 @@
 #include "engine/services/AnalyticsPlatform.h"
 #include "engine/services/RemoteConfigService.h"
 #include "game/core/GameData.h"
-#include "game/monetisation/AdsLog.h"
 #include "game/monetisation/AdsManager.h"
 #include "game/monetisation/AdsRemoteSettings.h"
 #include "game/monetisation/AnalyticsManager.h"

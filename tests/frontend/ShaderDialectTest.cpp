@@ -31,12 +31,17 @@ TEST(ShaderDialect, EveryShaderCompilesAsDesktopAndEs) {
     const char* suffix;
     std::string_view defines;
   };
-  const Variant variants[] = {{"", ""}, {"_skinned", kSkinnedDefines}};
+  const Variant variants[] = {{"", ""},
+                              {"_skinned", kSkinnedDefines},
+                              {"_shadowed", kShadowedDefines},
+                              {"_soft", kSoftShadowedDefines},
+                              {"_skinned_soft", kSkinnedSoftShadowedDefines}};
   int checked = 0;
   for (const ShaderSource* src : AllShaderSources()) {
     for (const Variant& v : variants) {
       const std::string name = src->name;
-      if (!v.defines.empty() && name != "lit" && name != "shadow") continue;
+      const bool skinnedOnly = v.defines == kSkinnedDefines;
+      if (!v.defines.empty() && name != "lit" && !(skinnedOnly && name == "shadow")) continue;
       for (GlslDialect dialect : {GlslDialect::Desktop330, GlslDialect::Es300}) {
         for (ShaderStage stage : {ShaderStage::Vertex, ShaderStage::Fragment}) {
           const auto file = dir / (name + v.suffix + (dialect == GlslDialect::Es300 ? "_es" : "_330") +
@@ -49,7 +54,8 @@ TEST(ShaderDialect, EveryShaderCompilesAsDesktopAndEs) {
       }
     }
   }
-  EXPECT_EQ(checked, 5 * 4 + 2 * 4);
+  // Every shader plainly, the skinned shadow pass, and four more variants of the lit one.
+  EXPECT_EQ(checked, 5 * 4 + 1 * 4 + 4 * 4);
 }
 
 TEST(ShaderDialect, PrologueNamesTheDialect) {

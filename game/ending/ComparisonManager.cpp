@@ -43,7 +43,8 @@ Level& CurrentLevel() { return *GameManager::Instance->Levels->CurrentLevel; }
 // Interface elements lay themselves out against their anchors when first shown; doing that now
 // keeps the position written here from being replaced then.
 void PlaceLocally(SceneObject& element, const Vec3& position) {
-  if (const RectTransform* rect = element.GetComponent<RectTransform>()) (void)rect->anchoredPosition();
+  if (const RectTransform* rect = element.GetComponent<RectTransform>())
+    (void)rect->anchoredPosition();
   element.transform().SetLocalPosition(position);
 }
 
@@ -182,9 +183,10 @@ Sequence ComparisonManager::CompareItems() {
   const int steps = static_cast<int>(ReferenceItems.size());
   PlayerManager& runner = *GameManager::Instance->Player;
   if (!runner.Refs || !runner.Refs->Cart)
-    LogWarn("ComparisonManager: the player's model on item level '{}' has no Cart; nothing "
-            "collected counts",
-            CurrentLevel().gameObject().name);
+    LogWarn(
+        "ComparisonManager: the player's model on item level '{}' has no Cart; nothing "
+        "collected counts",
+        CurrentLevel().gameObject().name);
   for (std::size_t i = 0; i < ReferenceItems.size(); ++i) {
     // A collected number that occurs twice counts twice.
     if (const CartLine* cart = runner.Refs ? runner.Refs->Cart.get() : nullptr) {
@@ -247,7 +249,11 @@ void ComparisonManager::FailureFlow() {
   ShowAndPlay(runner.Tears_Right);
   // The level-failed call is scheduled first so that it runs first: the close step hides this
   // object, which ends every sequence of this component still waiting.
-  DelayedCall([] { if (GameManager::Instance) GameManager::Instance->LevelFail(); }, kCloseDelay);
+  DelayedCall(
+      [] {
+        if (GameManager::Instance) GameManager::Instance->LevelFail();
+      },
+      kCloseDelay);
   PlaySound(SoundType::Fail);
   DelayedCall([this] { CloseStep(); }, kCloseDelay);
 }

@@ -189,8 +189,8 @@ void EndingManager::ItemsEnding() {
     if (!item) continue;
     item->transform().SetParent(&transform(), true);
     if (k < 0 || k >= static_cast<int>(Items_JudgePoints.size()) || !Items_JudgePoints[k]) {
-      LogWarn("EndingManager '{}': Items_JudgePoints has no stand for item {}",
-              gameObject().Path(), k);
+      LogWarn("EndingManager '{}': Items_JudgePoints has no stand for item {}", gameObject().Path(),
+              k);
       continue;
     }
     const Transform& stand = Items_JudgePoints[k]->transform();
@@ -261,8 +261,9 @@ Sequence EndingManager::EndingSequence() {
   // 2. The winner takes the centre of the stage.
   ConfettiFX->SetActive(true);
   tweens.RotateLocal(body, Vec3{0, -180, 0}, 1.0f).SetEase(Ease::Linear);
-  tweens.Move(body, JudgePoint_SinglePlayer->transform().position() + Vec3{0, PlayerHeight(), 0},
-              1.0f)
+  tweens
+      .Move(body, JudgePoint_SinglePlayer->transform().position() + Vec3{0, PlayerHeight(), 0},
+            1.0f)
       .SetEase(Ease::Linear);
   player->SwitchAnimation(AnimationsName::Winner);
   if (SoundManager::Instance) SoundManager::Instance->PlayOnShot(SoundType::Win, 1.0f);

@@ -104,9 +104,10 @@ void DollFixOffer::PlaceDoll() {
   References* refs = copy->GetComponent<References>();
   if (!refs) {
     // Without its parts list the copy cannot cry; the popup stays usable without it.
-    LogError("DollFixOffer '{}': the player's body '{}' has no References; no copy of the doll "
-             "is shown",
-             gameObject().Path(), gm.Player->BodyManager->gameObject().Path());
+    LogError(
+        "DollFixOffer '{}': the player's body '{}' has no References; no copy of the doll "
+        "is shown",
+        gameObject().Path(), gm.Player->BodyManager->gameObject().Path());
     world().Destroy(&copy->gameObject());
     mainDoll = nullptr;
     return;

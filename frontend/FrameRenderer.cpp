@@ -19,14 +19,12 @@ QualitySettings QualityFor(int level) {
     case 0:
       q.internalScale = 0.75f;
       q.shadows = false;
-      q.softShadows = false;
       q.particleLayers = false;
       q.shadowMapSize = 0;
       break;
     case 1:
       q.internalScale = 1.0f;
       q.shadows = true;
-      q.softShadows = false;
       q.particleLayers = false;
       q.shadowMapSize = 1024;
       break;

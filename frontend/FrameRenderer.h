@@ -27,7 +27,6 @@ struct QualitySettings {
   int level = 2;
   float internalScale = 1.0f;  // world resolution relative to the device's rendering resolution
   bool shadows = true;
-  bool softShadows = true;     // four shadow-map taps a pixel instead of one
   bool particleLayers = true;  // the extra layers of particle effects (glow, trails)
   int shadowMapSize = 2048;    // at most: the map follows the world's resolution
 };

@@ -257,13 +257,13 @@ int WindowLoop::FinishBenchmark() {
       "bench: game frame  median %.3f ms (%.0f fps)  p99 %.3f ms\n"
       "bench: clear only  median %.3f ms (%.0f fps)  p99 %.3f ms\n"
       "bench: ratio game/clear  median %.2f  p99 %.2f\n"
-      "bench: last frame %zu instances in %zu mesh groups, %zu skinned, %zu batch vertices, %zu interface quads, "
-      "%d world draws\n"
+      "bench: last frame %zu instances in %zu mesh groups, %zu skinned, %zu triangles, %zu batch vertices, "
+      "%zu interface quads, %d world draws\n"
       "bench: uploads: %zu meshes, %zu font atlas\n",
       options_.benchFrames, w, h, mapping_.screenW, mapping_.screenH, renderer_.worldWidth(),
       renderer_.worldHeight(), QualityLevel(), window_.renderer().c_str(), m, m > 0 ? 1000 / m : 0, p, cm,
       cm > 0 ? 1000 / cm : 0, cp, cm > 0 ? m / cm : 0, cp > 0 ? p / cp : 0, ws.instances, ws.meshGroups,
-      ws.skinned, ws.batchVertices, renderer_.ui().lastQuadCount(), ws.drawCalls, renderer_.meshes().uploads(),
+      ws.skinned, ws.triangles, ws.batchVertices, renderer_.ui().lastQuadCount(), ws.drawCalls, renderer_.meshes().uploads(),
       renderer_.font().uploads());
   std::fflush(stdout);
   return 0;

@@ -10,8 +10,8 @@ if(TARGET frontend)
   target_include_directories(test_frontend SYSTEM PRIVATE /usr/include/stb)
   target_compile_definitions(test_frontend PRIVATE DD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
-  add_test(NAME test_frontend_mapping COMMAND test_frontend --gtest_brief=1 --gtest_filter=ScreenMapping*)
-  set_tests_properties(test_frontend_mapping PROPERTIES LABELS "frontend" TIMEOUT 60)
+  add_test(NAME test_frontend_geometry COMMAND test_frontend --gtest_brief=1 --gtest_filter=ScreenMapping*:MeshSides*)
+  set_tests_properties(test_frontend_geometry PROPERTIES LABELS "frontend" TIMEOUT 60)
 
   find_program(DD_GLSLANG glslangValidator)
   if(DD_GLSLANG)
@@ -25,7 +25,7 @@ if(TARGET frontend)
   if(DD_XVFB_RUN)
     add_test(NAME test_frontend_pictures
       COMMAND ${DD_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-              $<TARGET_FILE:test_frontend> --gtest_brief=1 --gtest_filter=-ShaderDialect*:ScreenMapping*)
+              $<TARGET_FILE:test_frontend> --gtest_brief=1 --gtest_filter=-ShaderDialect*:ScreenMapping*:MeshSides*)
     set_tests_properties(test_frontend_pictures PROPERTIES LABELS "frontend" TIMEOUT 300
       ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBGL_ALWAYS_SOFTWARE=1")
   endif()

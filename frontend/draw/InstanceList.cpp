@@ -9,6 +9,7 @@ namespace dd::frontend {
 namespace {
 constexpr std::uint32_t kTransparent = 1;
 constexpr std::uint32_t kCastsShadow = 2;
+constexpr std::uint32_t kMirrored = 4;  // a transform of negative determinant turns the winding over
 static_assert(sizeof(MeshInstance) == sizeof(float) * 24, "the instance layout the shaders read");
 }  // namespace
 
@@ -24,6 +25,7 @@ InstanceList::~InstanceList() {
 }
 
 void InstanceList::Clear() {
+  triangles_ = 0;
   items_.clear();
   instances_.clear();
   groups_.clear();
@@ -32,7 +34,9 @@ void InstanceList::Clear() {
 void InstanceList::Add(const GpuMesh* mesh, const void* materialKey, bool transparent,
                        bool castsShadow, const MeshInstance& instance) {
   if (!mesh) return;
-  const std::uint32_t flags = (transparent ? kTransparent : 0u) | (castsShadow ? kCastsShadow : 0u);
+  const bool mirrored = glm::determinant(glm::mat3(instance.model)) < 0.0f;
+  const std::uint32_t flags =
+      (transparent ? kTransparent : 0u) | (castsShadow ? kCastsShadow : 0u) | (mirrored ? kMirrored : 0u);
   items_.push_back({mesh, materialKey, flags, static_cast<std::uint32_t>(instances_.size())});
   instances_.push_back(instance);
 }
@@ -57,6 +61,8 @@ void InstanceList::Prepare(const Vec3& eye) {
     const Vec3 centre = Vec3(sorted_[i].model * Vec4((it.mesh->boundsMin + it.mesh->boundsMax) * 0.5f, 1.0f));
     g.distance = std::min(g.distance, glm::length(centre - eye));
   }
+  triangles_ = 0;
+  for (const Group& g : groups_) triangles_ += static_cast<std::size_t>(g.mesh->indexCount / 3) * g.count;
   std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
     const bool at = (a.flags & kTransparent) != 0, bt = (b.flags & kTransparent) != 0;
     if (at != bt) return bt;
@@ -74,10 +80,12 @@ void InstanceList::Prepare(const Vec3& eye) {
 void InstanceList::DrawGroups(std::uint32_t mask, std::uint32_t want) const {
   for (const Group& g : groups_) {
     if ((g.flags & mask) != want) continue;
+    ApplyFaceCulling(g.mesh->sides, (g.flags & kMirrored) != 0);
     MeshCache::PointInstances(*g.mesh, buffer_, static_cast<std::size_t>(g.first) * sizeof(MeshInstance));
     glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(g.count));
   }
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
 }
 

@@ -37,6 +37,8 @@ class InstanceList {
 
   [[nodiscard]] std::size_t instanceCount() const { return items_.size(); }
   [[nodiscard]] std::size_t groupCount() const { return groups_.size(); }
+  // Triangles one pass over every group draws.
+  [[nodiscard]] std::size_t triangleCount() const { return triangles_; }
 
  private:
   struct Item {
@@ -60,6 +62,7 @@ class InstanceList {
   std::vector<Group> groups_;
   unsigned buffer_ = 0;
   std::size_t bufferBytes_ = 0;
+  std::size_t triangles_ = 0;
 };
 
 }  // namespace dd::frontend

@@ -126,8 +126,13 @@ void ServiceOverlay::Draw(UiBatch& ui, int width, int height) {
     const UiRect& r = viewRects_[i];
     Color bg = v.background;
     bg.a = 1.0f;
-    ui.Box(r, bg);
-    ui.Box({r.x + 2, r.y + 2, r.w - 4, r.h - 4}, Color{0.92f, 0.92f, 0.88f, 1.0f}, 4 * s);
+    // The frame as four strips round the face: a view can be a third of the screen, and a
+    // software rasteriser pays for every pixel drawn twice.
+    ui.Box({r.x, r.y, r.w, 2}, bg);
+    ui.Box({r.x, r.y + r.h - 2, r.w, 2}, bg);
+    ui.Box({r.x, r.y + 2, 2, r.h - 4}, bg);
+    ui.Box({r.x + r.w - 2, r.y + 2, 2, r.h - 4}, bg);
+    ui.Box({r.x + 2, r.y + 2, r.w - 4, r.h - 4}, Color{0.92f, 0.92f, 0.88f, 1.0f});
     st.pixels = 15 * s;
     st.color = Color{0.25f, 0.25f, 0.3f, 1};
     ui.Text(viewLabels_[i], r, st);

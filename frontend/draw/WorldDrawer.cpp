@@ -29,29 +29,24 @@ bool WorldDrawer::Lit::Build(const char* defines) {
   fogColor = program.Uniform("uFogColor");
   fog = program.Uniform("uFog");
   shadowMap = program.Uniform("uShadowMap");
-  bones = program.Uniform("uBones");
   return true;
 }
 
 bool WorldDrawer::Shadow::Build(const char* defines) {
   if (!program.Build(kShadowShader.name, kShadowShader.body, defines)) return false;
   lightViewProj = program.Uniform("uLightViewProj");
-  bones = program.Uniform("uBones");
   return true;
 }
 
 WorldDrawer::WorldDrawer() : particles_(std::make_unique<ParticleSimulator>()) {
   skinned_.reserve(64);
-  bones_.reserve(64 * 24);
+  boneScratch_.reserve(128);
 }
 WorldDrawer::~WorldDrawer() = default;
 
 bool WorldDrawer::Init(MeshCache& meshes) {
   meshes_ = &meshes;
-  return lit_.Build("") && litSkinned_.Build(kSkinnedDefines) && litShadowed_.Build(kShadowedDefines) &&
-         litSkinnedShadowed_.Build(kSkinnedShadowedDefines) && litSoftShadowed_.Build(kSoftShadowedDefines) &&
-         litSkinnedSoftShadowed_.Build(kSkinnedSoftShadowedDefines) && shadow_.Build("") &&
-         shadowSkinned_.Build(kSkinnedDefines) && batch_.Init();
+  return lit_.Build("") && litShadowed_.Build(kShadowedDefines) && shadow_.Build("") && batch_.Init();
 }
 
 void WorldDrawer::Simulate(World& world, float dt) { particles_->Step(world, dt); }
@@ -62,7 +57,7 @@ void WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   // The sun's box follows the point the camera looks at, so the shadows near the runner stay
   // sharp whatever the length of the track.
   const Vec3 focus = eye + forward * 9.0f;
-  const float extent = 16.0f;
+  const float extent = kShadowExtent;
   const Mat4 lightView = glm::lookAtLH(focus - lightDir_ * 30.0f, focus, Vec3(0, 0, 1));
   const Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 0.1f, 70.0f);
   lightViewProj_ = lightProj * lightView;
@@ -78,12 +73,8 @@ void WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   shadow_.program.Use();
   glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
   instances_.DrawShadowCasters();
-  stats_.drawCalls += static_cast<int>(instances_.groupCount());
-  if (!skinned_.empty()) {
-    shadowSkinned_.program.Use();
-    glUniformMatrix4fv(shadowSkinned_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
-    DrawSkinnedShadows();
-  }
+  DrawSkinned(false);
+  stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -103,31 +94,20 @@ void WorldDrawer::SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec
   glUniform1i(lit.shadowMap, 1);
 }
 
-void WorldDrawer::DrawSkinned(const Lit& lit, bool transparent) const {
+void WorldDrawer::DrawSkinned(bool transparent) const {
+  // One renderer, one draw, already posed in world space: the per-instance attributes become
+  // constants, the model matrix the identity.
+  static constexpr float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  for (GLuint a = 3; a <= 6; ++a) glVertexAttrib4fv(a, kIdentity[a - 3]);
   for (const SkinnedDraw& d : skinned_) {
     if (d.transparent != transparent) continue;
-    glUniformMatrix4fv(lit.bones, static_cast<GLsizei>(d.boneCount), GL_FALSE, &bones_[d.firstBone][0][0]);
-    glBindVertexArray(d.mesh->vao);
-    // One renderer, one draw: the per-instance attributes become constants.
-    for (GLuint a = 3; a <= 8; ++a) glDisableVertexAttribArray(a);
+    skinnedStream_.Bind(*d.mesh, d.firstVertex);
+    ApplyFaceCulling(d.mesh->sides, d.mirrored);
     glVertexAttrib4fv(7, &d.color[0]);
     glVertexAttrib4fv(8, &d.emission[0]);
     glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    for (GLuint a = 3; a <= 8; ++a) glEnableVertexAttribArray(a);
   }
-  glBindVertexArray(0);
-}
-
-void WorldDrawer::DrawSkinnedShadows() const {
-  for (const SkinnedDraw& d : skinned_) {
-    if (d.transparent) continue;
-    glUniformMatrix4fv(shadowSkinned_.bones, static_cast<GLsizei>(d.boneCount), GL_FALSE,
-                       &bones_[d.firstBone][0][0]);
-    glBindVertexArray(d.mesh->vao);
-    for (GLuint a = 3; a <= 8; ++a) glDisableVertexAttribArray(a);
-    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    for (GLuint a = 3; a <= 8; ++a) glEnableVertexAttribArray(a);
-  }
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
 }
 
@@ -136,6 +116,7 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   Gather(rw, cam, s);
   const Vec3 eye = cam.transform().position();
   instances_.Prepare(eye);
+  skinnedStream_.Upload();
   const Vec3 forward = cam.transform().forward();
   eye_ = eye;
   const bool shadows = s.quality.shadows && s.quality.shadowMapSize > 0 && !cam.orthographic &&
@@ -151,6 +132,7 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
+  glDepthMask(GL_TRUE);
   Color fog = kSky;
   switch (cam.clearFlags) {
     case CameraClearFlags::Skybox:
@@ -175,33 +157,26 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  // Recipe meshes are closed, but authored planes are seen from both sides.
+  // Each mesh culls its far side if it has one (MeshSides); planes are seen from both sides.
   glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.texture() : 0);
   glActiveTexture(GL_TEXTURE0);
-  const bool soft = shadows && s.quality.softShadows;
-  const Lit& lit = soft ? litSoftShadowed_ : (shadows ? litShadowed_ : lit_);
-  const Lit& litSkinned = soft ? litSkinnedSoftShadowed_ : (shadows ? litSkinnedShadowed_ : litSkinned_);
+  const Lit& lit = shadows ? litShadowed_ : lit_;
   SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane);
   instances_.DrawOpaque();
-  if (!skinned_.empty()) {
-    SetLitUniforms(litSkinned, viewProj, eye, fog, cam.farClipPlane);
-    DrawSkinned(litSkinned, false);
-  }
+  DrawSkinned(false);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane);
   instances_.DrawTransparent();
-  if (!skinned_.empty()) {
-    SetLitUniforms(litSkinned, viewProj, eye, fog, cam.farClipPlane);
-    DrawSkinned(litSkinned, true);
-  }
+  DrawSkinned(true);
   glDepthMask(GL_TRUE);
   stats_.instances += instances_.instanceCount();
   stats_.meshGroups += instances_.groupCount();
   stats_.skinned += skinned_.size();
+  stats_.triangles += instances_.triangleCount();
+  for (const SkinnedDraw& d : skinned_) stats_.triangles += static_cast<std::size_t>(d.mesh->indexCount / 3);
   stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
 
   batch_.Draw(viewProj);
@@ -214,15 +189,28 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
 void WorldDrawer::Draw(World& world, const FrameSettings& s, unsigned framebuffer, int x, int y, int w,
                        int h) {
   stats_ = {};
+  const RenderWorld* rw = world.GetSystem<RenderWorld>();
+  // The sky behind everything, unless the first camera clears the whole screen itself.
+  const Camera* firstCam = nullptr;
+  if (rw)
+    for (const Camera* cam : rw->cameras())
+      if (cam && cam->isActiveAndEnabled()) {
+        firstCam = cam;
+        break;
+      }
+  const bool coversAll = firstCam && firstCam->rect == Vec4(0, 0, 1, 1) &&
+                         (firstCam->clearFlags == CameraClearFlags::Skybox ||
+                          firstCam->clearFlags == CameraClearFlags::SolidColor);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(x, y, w, h);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(x, y, w, h);
-  glDepthMask(GL_TRUE);
-  glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  const RenderWorld* rw = world.GetSystem<RenderWorld>();
+  if (!coversAll) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
   if (!rw) return;
   bool first = true;
   for (const Camera* cam : rw->cameras()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The 3D world from the engine's render model, camera by camera in depth order (the camera
 // set-ups have already placed and blended them): mesh renderers instanced by mesh and material
-// under one sun with an optional shadow map, skinned renderers with their bones, then sprites,
+// under one sun with an optional shadow map, skinned renderers posed by their bones, then sprites,
 // particles and line renderers in one blended batch.
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "frontend/FrameRenderer.h"
 #include "frontend/draw/InstanceList.h"
+#include "frontend/draw/SkinnedStream.h"
 #include "frontend/draw/WorldBatch.h"
 #include "frontend/gl/MeshCache.h"
 #include "frontend/gl/RenderTarget.h"
@@ -33,12 +34,16 @@ struct WorldDrawStats {
   std::size_t skinned = 0;
   std::size_t culled = 0;
   std::size_t batchVertices = 0;
+  std::size_t triangles = 0;  // of meshes, in the cameras' passes (shadow passes not counted)
   int cameras = 0;
   int drawCalls = 0;
 };
 
 class WorldDrawer {
  public:
+  // Half the side of the sun's square view, metres: the shadow map covers 2 x this.
+  static constexpr float kShadowExtent = 16.0f;
+
   WorldDrawer();
   ~WorldDrawer();
   WorldDrawer(const WorldDrawer&) = delete;
@@ -54,21 +59,21 @@ class WorldDrawer {
  private:
   struct SkinnedDraw {
     const GpuMesh* mesh;
-    std::uint32_t firstBone;
-    std::uint32_t boneCount;
+    std::uint32_t firstVertex;  // in the frame's skinned stream
     Vec4 color;
     Vec4 emission;
     bool transparent;
+    bool mirrored;
   };
   struct Lit {
     ShaderProgram program;
     int viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1,
-        cameraPos = -1, fogColor = -1, fog = -1, shadowMap = -1, bones = -1;
+        cameraPos = -1, fogColor = -1, fog = -1, shadowMap = -1;
     bool Build(const char* defines);
   };
   struct Shadow {
     ShaderProgram program;
-    int lightViewProj = -1, bones = -1;
+    int lightViewProj = -1;
     bool Build(const char* defines);
   };
 
@@ -77,23 +82,19 @@ class WorldDrawer {
   void DrawCamera(const RenderWorld& rw, const Camera& cam, const FrameSettings& s, unsigned fb,
                   int x, int y, int w, int h, bool first);
   void DrawShadowMap(const FrameSettings& s, const Vec3& eye, const Vec3& forward);
-  void DrawSkinned(const Lit& lit, bool transparent) const;
-  void DrawSkinnedShadows() const;
+  // The posed skinned renderers (opaque or transparent; for shadows, the opaque ones) with the
+  // program in use.
+  void DrawSkinned(bool transparent) const;
   void SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec3& eye, const Color& fog,
                       float farClip) const;
 
   MeshCache* meshes_ = nullptr;
   Lit lit_;
-  Lit litSkinned_;
   Lit litShadowed_;
-  Lit litSkinnedShadowed_;
-  Lit litSoftShadowed_;
-  Lit litSkinnedSoftShadowed_;
   Shadow shadow_;
-  Shadow shadowSkinned_;
   InstanceList instances_;
   std::vector<SkinnedDraw> skinned_;
-  std::vector<Mat4> bones_;
+  SkinnedStream skinnedStream_;
   std::vector<Mat4> boneScratch_;
   WorldBatch batch_;
   RenderTarget shadowMap_;
@@ -102,7 +103,6 @@ class WorldDrawer {
   Vec3 lightDir_ = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
   Vec3 eye_{0.0f};
   WorldDrawStats stats_;
-  bool warnedBones_ = false;
   // The camera's view volume as six planes (xyz normal pointing in, w distance), for culling.
   Vec4 frustum_[6]{};
   [[nodiscard]] bool Visible(const Mat4& model, const GpuMesh& mesh) const;

@@ -1,6 +1,6 @@
 // Reading the engine's render model into one camera's draw lists: instances by mesh and
-// material, skinned draws with their bone matrices, and the blended batch of sprites, lines and
-// particles. Nothing here allocates once the lists are warm.
+// material, skinned draws posed into the skinned stream, and the blended batch of sprites, lines
+// and particles. Nothing here allocates once the lists are warm.
 #include <algorithm>
 
 #include "engine/render/Camera.h"
@@ -13,7 +13,6 @@
 #include "engine/scene/SceneObject.h"
 #include "frontend/draw/ParticleSimulator.h"
 #include "frontend/draw/WorldDrawer.h"
-#include "frontend/gl/ShaderSources.h"
 
 namespace dd::frontend {
 
@@ -42,19 +41,24 @@ bool LiesFlat(const Mat4& model, const GpuMesh& mesh) {
   return std::abs(normal.y) > 0.7f;
 }
 
+// The world-space radius of the mesh's bounds under `model`.
+float Radius(const Mat4& model, const GpuMesh& mesh) {
+  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  return glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale;
+}
+
 }  // namespace
 
 bool WorldDrawer::Visible(const Mat4& model, const GpuMesh& mesh) const {
   const Vec3 center = Vec3(model * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
-  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
   // The margin keeps casters just outside the view casting their shadows into it.
-  const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale + 3.0f;
+  const float radius = Radius(model, mesh) + 3.0f;
   for (const Vec4& p : frustum_)
     if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
   return true;
 }
 
-void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings&) {
+void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings& s) {
   const Color base = Mul(r.BaseColor(0), TextureTint(r.MainTexture(0)));
   const Color emission = r.EmissionColor(0);
   const bool transparent = base.a < 0.999f;
@@ -73,7 +77,13 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings&) {
       }
       inst.color = ToVec(base);
       inst.emission = ToVec(emission);
-      instances_.Add(gpu, r.sharedMaterial(0), transparent, !transparent && !LiesFlat(inst.model, *gpu), inst);
+      // A caster narrower than two of the shadow map's texels (an eye, a button) leaves no shadow
+      // worth its triangles.
+      const float texel = s.quality.shadowMapSize > 0
+                              ? 2.0f * kShadowExtent / static_cast<float>(s.quality.shadowMapSize)
+                              : 0.0f;
+      const bool casts = !transparent && !LiesFlat(inst.model, *gpu) && Radius(inst.model, *gpu) >= texel;
+      instances_.Add(gpu, r.sharedMaterial(0), transparent, casts, inst);
       return;
     }
     case RendererKind::SkinnedMeshRenderer: {
@@ -82,28 +92,20 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings&) {
       if (!mesh) return;
       const GpuMesh* gpu = meshes_->Get(sk.sharedMesh.data, *mesh);
       if (!gpu) return;
-      if (gpu->skinned && mesh->bindposes.size() <= static_cast<std::size_t>(kMaxBones)) {
-        sk.ComputeSkinMatrices(boneScratch_);
-        if (boneScratch_.size() == mesh->bindposes.size()) {
-          // The posed mesh follows its bones: as if it moved with the first one, the view test
-          // (with its margin) finds it, and a doll far off screen costs nothing to draw.
-          if (!boneScratch_.empty() && !Visible(boneScratch_[0], *gpu)) {
-            ++culled_;
-            return;
-          }
-          const auto first = static_cast<std::uint32_t>(bones_.size());
-          bones_.insert(bones_.end(), boneScratch_.begin(), boneScratch_.end());
-          skinned_.push_back({gpu, first, static_cast<std::uint32_t>(boneScratch_.size()), ToVec(base),
-                              ToVec(emission), transparent});
+      if (gpu->skinned) sk.ComputeSkinMatrices(boneScratch_);
+      if (gpu->skinned && !boneScratch_.empty() && boneScratch_.size() == mesh->bindposes.size()) {
+        // The posed mesh follows its bones: as if it moved with the first one, the view test
+        // (with its margin) finds it, and a doll far off screen costs nothing to pose or draw.
+        if (!Visible(boneScratch_[0], *gpu)) {
+          ++culled_;
           return;
         }
+        const std::uint32_t first = skinnedStream_.Add(*gpu, boneScratch_);
+        skinned_.push_back({gpu, first, ToVec(base), ToVec(emission), transparent,
+                            glm::determinant(glm::mat3(boneScratch_[0])) < 0.0f});
+        return;
       }
-      if (gpu->skinned && !warnedBones_) {
-        warnedBones_ = true;
-        LogWarn("front end: skinned mesh '{}' on '{}' has {} bones, more than the {} drawn; it is "
-                "drawn unposed",
-                mesh->name, r.gameObject().name, mesh->bindposes.size(), kMaxBones);
-      }
+      // Without bones to pose it, the mesh is drawn as it was modelled, where the renderer is.
       MeshInstance inst;
       inst.model = r.transform().localToWorldMatrix();
       inst.color = ToVec(base);
@@ -143,7 +145,7 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings&) {
 void WorldDrawer::Gather(const RenderWorld& rw, const Camera& cam, const FrameSettings& s) {
   instances_.Clear();
   skinned_.clear();
-  bones_.clear();
+  skinnedStream_.Clear();
   const Transform& ct = cam.transform();
   batch_.Begin(ct.right(), ct.up(), ct.position());
   // Gribb-Hartmann: the planes of the view volume straight from the view-projection matrix.

@@ -8,11 +8,10 @@
 namespace dd::frontend {
 
 namespace {
-struct MeshVertex {
+// What the GPU keeps of a vertex; a skinned mesh's bones stay on the CPU with its bind pose.
+struct GpuVertex {
   Vec3 position;
   Vec3 normal;
-  Vec4 bones{0.0f};
-  Vec4 weights{1, 0, 0, 0};
 };
 constexpr std::size_t kInstanceStride = sizeof(float) * 24;  // model matrix, colour, emission
 }  // namespace
@@ -27,11 +26,13 @@ void MeshCache::Release(GpuMesh& gpu) {
   if (gpu.ibo) glDeleteBuffers(1, &gpu.ibo);
   gpu.vao = gpu.vbo = gpu.ibo = 0;
   gpu.indexCount = 0;
+  gpu.bindPose.clear();
+  gpu.bindPose.shrink_to_fit();
 }
 
 bool MeshCache::Upload(GpuMesh& gpu, const MeshGeometry& g) {
   Release(gpu);
-  std::vector<MeshVertex> verts;
+  std::vector<SkinVertex> verts;
   std::vector<std::uint32_t> idx;
   const bool smooth = g.normals.size() == g.positions.size() && !g.normals.empty();
   if (smooth) {
@@ -75,29 +76,29 @@ bool MeshCache::Upload(GpuMesh& gpu, const MeshGeometry& g) {
     if (i >= verts.size()) i = 0;  // a broken index draws a degenerate triangle, never reads past
   if (verts.empty() || idx.empty()) return true;
   gpu.boundsMin = gpu.boundsMax = verts[0].position;
-  for (const auto& v : verts) {
-    gpu.boundsMin = glm::min(gpu.boundsMin, v.position);
-    gpu.boundsMax = glm::max(gpu.boundsMax, v.position);
+  std::vector<Vec3> positions(verts.size()), normals(verts.size());
+  std::vector<GpuVertex> uploaded(verts.size());
+  for (std::size_t i = 0; i < verts.size(); ++i) {
+    gpu.boundsMin = glm::min(gpu.boundsMin, verts[i].position);
+    gpu.boundsMax = glm::max(gpu.boundsMax, verts[i].position);
+    positions[i] = verts[i].position;
+    normals[i] = verts[i].normal;
+    uploaded[i] = {verts[i].position, verts[i].normal};
   }
+  gpu.sides = ClassifySides(positions, normals, idx);
 
   glGenVertexArrays(1, &gpu.vao);
   glGenBuffers(1, &gpu.vbo);
   glGenBuffers(1, &gpu.ibo);
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)),
-               verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploaded.size() * sizeof(GpuVertex)),
+               uploaded.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(9);
-  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, bones)));
-  glEnableVertexAttribArray(10);
-  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, weights)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                        reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
                idx.data(), GL_STATIC_DRAW);
@@ -107,6 +108,7 @@ bool MeshCache::Upload(GpuMesh& gpu, const MeshGeometry& g) {
   }
   glBindVertexArray(0);
   gpu.indexCount = static_cast<int>(idx.size());
+  if (gpu.skinned) gpu.bindPose = std::move(verts);
   ++uploads_;
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
+#include "frontend/gl/MeshSides.h"
 
 namespace dd::frontend {
 
@@ -21,6 +22,14 @@ struct MeshGeometry {
   std::span<const Vec4> boneWeights;
 };
 
+// A vertex of a skinned mesh in its bind pose, with up to four bones (indices as floats).
+struct SkinVertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec4 bones{0.0f};
+  Vec4 weights{1, 0, 0, 0};
+};
+
 struct GpuMesh {
   unsigned vao = 0;
   unsigned vbo = 0;
@@ -30,6 +39,10 @@ struct GpuMesh {
   std::uint64_t revision = 0;
   Vec3 boundsMin{0.0f};
   Vec3 boundsMax{0.0f};
+  MeshSides sides = MeshSides::Both;
+  // Skinned meshes: the uploaded vertices in their bind pose, in the order the indices use, for
+  // posing on the CPU (SkinnedStream).
+  std::vector<SkinVertex> bindPose;
 };
 
 class MeshCache {

@@ -11,7 +11,7 @@ enum class GlslDialect { Desktop330, Es300 };
 enum class ShaderStage { Vertex, Fragment };
 
 // The full text handed to the compiler: prologue for the dialect, then the body.
-// `defines` are extra "#define" lines (variants such as the skinned lit shader).
+// `defines` are extra "#define" lines (variants such as the lit shader reading the shadow map).
 [[nodiscard]] std::string ComposeShader(std::string_view body, ShaderStage stage,
                                         GlslDialect dialect, std::string_view defines = {});
 

@@ -14,12 +14,6 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-#ifdef DD_SKINNED
-// Skinned renderers: world matrices of the bones times their bind poses, four per vertex.
-layout(location = 9) in vec4 aBones;
-layout(location = 10) in vec4 aWeights;
-uniform mat4 uBones[DD_MAX_BONES];
-#endif
 out vec3 vNormal;
 out vec3 vWorld;
 // Constant over a renderer: not interpolated (a software rasteriser pays per pixel for each).
@@ -28,10 +22,6 @@ flat out vec3 vEmission;
 out vec4 vLightPos;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-#ifdef DD_SKINNED
-  model = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
-          uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
-#endif
   vec4 world = model * vec4(aPos, 1.0);
   // Non-uniform scale (bulky or slim body parts) bends normals: for rotation times scale the
   // inverse transpose is the same matrix with each column divided by its squared length.
@@ -65,22 +55,13 @@ float Shadow(vec3 n) {
 #ifndef DD_SHADOWS
   return 1.0;
 #else
-  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  vec3 p = vLightPos.xyz * 0.5 + 0.5;  // the sun's projection is orthographic: w is 1
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - dot(n, -uLightDir)), 0.0008);
-  // A tap compares the four nearest texels and blends the answers (the map's linear filter).
-  float z = p.z - bias;
-#ifdef DD_SOFT_SHADOWS
-  // Four taps half a texel apart soften the edge over a 3x3 neighbourhood.
-  vec2 texel = 0.5 / vec2(textureSize(uShadowMap, 0));
-  float lit = texture(uShadowMap, vec3(p.xy + vec2(-texel.x, -texel.y), z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(texel.x, -texel.y), z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(-texel.x, texel.y), z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(texel.x, texel.y), z));
-  return lit * 0.25;
-#else
-  return texture(uShadowMap, vec3(p.xy, z));
-#endif
+  // One tap compares the four nearest texels and blends the answers (the map's linear filter):
+  // a soft edge for less than half the reads of a 3x3 comparison, which a software rasteriser
+  // pays for on every pixel of the ground.
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
 #endif
 }
 
@@ -108,17 +89,8 @@ layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 uniform mat4 uLightViewProj;
-#ifdef DD_SKINNED
-layout(location = 9) in vec4 aBones;
-layout(location = 10) in vec4 aWeights;
-uniform mat4 uBones[DD_MAX_BONES];
-#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-#ifdef DD_SKINNED
-  model = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
-          uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
-#endif
   gl_Position = uLightViewProj * (model * vec4(aPos, 1.0));
 }
 #endif
@@ -173,12 +145,21 @@ out vec4 vColor;
 out vec4 vShape;
 out vec4 vParams;
 out vec2 vRadial;
+// A radial fill's first and last edge directions (y up), the shown part counter-clockwise from
+// the first to the last, and whether it is more than half a turn: the pixel then needs two
+// cross products, not an arc tangent.
+flat out vec4 vArc;
+flat out float vArcWide;
 void main() {
   vUv = aUv;
   vColor = aColor;
   vShape = aShape;
   vParams = aParams;
   vRadial = aRadial;
+  float from = aParams.w >= 0.0 ? aParams.z : aParams.z + aParams.w;
+  float to = from + abs(aParams.w);
+  vArc = vec4(cos(from), sin(from), cos(to), sin(to));
+  vArcWide = abs(aParams.w) > 3.14159265 ? 1.0 : 0.0;
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 #endif
@@ -188,6 +169,8 @@ in vec4 vColor;
 in vec4 vShape;
 in vec4 vParams;
 in vec2 vRadial;
+flat in vec4 vArc;
+flat in float vArcWide;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
 // vShape: position inside the box relative to its centre (xy) and its half size (zw), pixels.
@@ -208,10 +191,11 @@ void main() {
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.y;
     alpha = clamp(0.5 - dist, 0.0, 1.0);
     if (mode > 1.5 && abs(vParams.w) < kTau) {
-      float a = atan(vRadial.y, vRadial.x);
-      float d = vParams.w >= 0.0 ? a - vParams.z : vParams.z - a;
-      d = d - kTau * floor(d / kTau);
-      if (d > abs(vParams.w)) alpha = 0.0;
+      float afterFirst = vArc.x * vRadial.y - vArc.y * vRadial.x;  // >= 0: past the first edge
+      float beforeLast = vRadial.x * vArc.w - vRadial.y * vArc.z;  // >= 0: short of the last
+      bool inside = vArcWide > 0.5 ? (afterFirst >= 0.0 || beforeLast >= 0.0)
+                                   : (afterFirst >= 0.0 && beforeLast >= 0.0);
+      if (!inside) alpha = 0.0;
     }
   }
   fragColor = vec4(vColor.rgb, vColor.a * alpha);
@@ -237,12 +221,7 @@ void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
 #endif
 )GLSL"};
 
-const char* const kSkinnedDefines = "#define DD_SKINNED 1\n#define DD_MAX_BONES 48\n";
 const char* const kShadowedDefines = "#define DD_SHADOWS 1\n";
-const char* const kSkinnedShadowedDefines = "#define DD_SKINNED 1\n#define DD_MAX_BONES 48\n#define DD_SHADOWS 1\n";
-const char* const kSoftShadowedDefines = "#define DD_SHADOWS 1\n#define DD_SOFT_SHADOWS 1\n";
-const char* const kSkinnedSoftShadowedDefines =
-    "#define DD_SKINNED 1\n#define DD_MAX_BONES 48\n#define DD_SHADOWS 1\n#define DD_SOFT_SHADOWS 1\n";
 
 const std::array<const ShaderSource*, 5>& AllShaderSources() {
   static const std::array<const ShaderSource*, 5> all = {&kLitShader, &kShadowShader,

@@ -13,16 +13,9 @@ struct ShaderSource {
 
 // Lit meshes, drawn instanced: one instance per renderer, with its base colour and emission.
 extern const ShaderSource kLitShader;
-// The variant of the lit and shadow shaders for skinned renderers (bones from a uniform array).
-inline constexpr int kMaxBones = 48;
-extern const char* const kSkinnedDefines;
-// The lit variants that sample the shadow map (a software renderer pays for the samples even
+// The lit variant that samples the shadow map (a software renderer pays for the samples even
 // when a uniform would skip them, so shadows are a variant, not a switch).
 extern const char* const kShadowedDefines;
-extern const char* const kSkinnedShadowedDefines;
-// The same with four taps instead of one: softer shadow edges for four times the samples.
-extern const char* const kSoftShadowedDefines;
-extern const char* const kSkinnedSoftShadowedDefines;
 // Depth of the same instances from the sun, for the shadow map.
 extern const ShaderSource kShadowShader;
 // Camera-facing sprites, particles and line strips: coloured vertices with a soft round mask.

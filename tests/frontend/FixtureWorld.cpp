@@ -74,6 +74,14 @@ FixtureWorld::FixtureWorld(int screenW, int screenH) {
   bi->type = ImageType::Filled;
   bi->fillMethod = FillMethod::Horizontal;
   bi->SetFillAmount(0.5f);
+  RectTransform* dial = Element(world, "Dial", canvasObj, {240, 240}, {-300, 600});
+  auto* di = dial->gameObject().AddComponent<Image>();
+  di->SetColor(Color(kDialRgb[0], kDialRgb[1], kDialRgb[2], 1));
+  di->type = ImageType::Filled;
+  di->fillMethod = FillMethod::Radial360;
+  di->fillOrigin = 2;
+  di->fillClockwise = true;
+  di->SetFillAmount(0.75f);
 }
 
 }  // namespace dd::frontend::test

@@ -44,9 +44,18 @@ TEST_P(FixturePicture, FixtureWorldShowsWorldPanelTextAndFill) {
   const int barY = cy + 55;
   EXPECT_GT(pic.Count(kBarRgb, 20, cx - 148, barY - 10, cx - 2, barY + 10), 2000);
   EXPECT_EQ(pic.Count(kBarRgb, 20, cx + 10, barY - 10, cx + 148, barY + 10), 0);
+  // The dial (120 px across, its centre at 120, 180) is filled clockwise from the top: all but
+  // the quarter between nine and twelve o'clock.
+  const int dx = 120, dy = 180;
+  EXPECT_GT(pic.Count(kDialRgb, 20, dx + 10, dy - 50, dx + 50, dy - 10), 1000) << "the top-right quarter";
+  EXPECT_GT(pic.Count(kDialRgb, 20, dx - 50, dy + 10, dx - 10, dy + 50), 1000) << "the bottom-left quarter";
+  EXPECT_EQ(pic.Count(kDialRgb, 20, dx - 50, dy - 50, dx - 10, dy - 10), 0) << "the empty top-left quarter";
   // The red box stands in the upper half, where the camera sees the world.
   const float red[3] = {0.9f, 0.1f, 0.1f};
   EXPECT_GT(pic.Count(red, 90, 0, 0, 540, 600), 500);
+  // Its outside is drawn, not its far side seen through the near one: the top faces the sun and
+  // is brighter than the front.
+  EXPECT_GT(pic.At(270, 390)[0], pic.At(270, 480)[0] + 40) << "the box's top is lit";
 }
 
 // The window's own screen; the game's three quarters of it (drawn at 405x720, interface and

@@ -31,17 +31,12 @@ TEST(ShaderDialect, EveryShaderCompilesAsDesktopAndEs) {
     const char* suffix;
     std::string_view defines;
   };
-  const Variant variants[] = {{"", ""},
-                              {"_skinned", kSkinnedDefines},
-                              {"_shadowed", kShadowedDefines},
-                              {"_soft", kSoftShadowedDefines},
-                              {"_skinned_soft", kSkinnedSoftShadowedDefines}};
+  const Variant variants[] = {{"", ""}, {"_shadowed", kShadowedDefines}};
   int checked = 0;
   for (const ShaderSource* src : AllShaderSources()) {
     for (const Variant& v : variants) {
       const std::string name = src->name;
-      const bool skinnedOnly = v.defines == kSkinnedDefines;
-      if (!v.defines.empty() && name != "lit" && !(skinnedOnly && name == "shadow")) continue;
+      if (!v.defines.empty() && name != "lit") continue;
       for (GlslDialect dialect : {GlslDialect::Desktop330, GlslDialect::Es300}) {
         for (ShaderStage stage : {ShaderStage::Vertex, ShaderStage::Fragment}) {
           const auto file = dir / (name + v.suffix + (dialect == GlslDialect::Es300 ? "_es" : "_330") +
@@ -54,8 +49,8 @@ TEST(ShaderDialect, EveryShaderCompilesAsDesktopAndEs) {
       }
     }
   }
-  // Every shader plainly, the skinned shadow pass, and four more variants of the lit one.
-  EXPECT_EQ(checked, 5 * 4 + 1 * 4 + 4 * 4);
+  // Every shader plainly, and the lit one reading the shadow map.
+  EXPECT_EQ(checked, 5 * 4 + 1 * 4);
 }
 
 TEST(ShaderDialect, PrologueNamesTheDialect) {

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -82,6 +83,23 @@ int LogCapture::Count(LogLevel level, const std::string& needle) const {
 void LogCapture::Clear() { sink_->Reset(); }
 
 namespace detail {
+bool LogEnabled(LogLevel level) { return spdlog::default_logger_raw()->should_log(ToSpd(level)); }
+
+void LogWrite(LogLevel level, std::string_view text) {
+  spdlog::default_logger_raw()->log(ToSpd(level), "{}", text);
+}
+
+void LogVFormat(LogLevel level, fmt::string_view format, fmt::format_args args) {
+  // Most lines fit the stack buffer; a longer one is formatted again into a string.
+  char buffer[512];
+  auto result = fmt::vformat_to_n(buffer, sizeof buffer, format, args);
+  if (result.size <= sizeof buffer) {
+    LogWrite(level, std::string_view(buffer, result.size));
+  } else {
+    LogWrite(level, fmt::vformat(format, args));
+  }
+}
+
 void AssertFailed(const char* cond, const char* msg, const char* file, int line) {
   spdlog::critical("assertion failed: {} ({}) at {}:{}", msg, cond, file, line);
   spdlog::default_logger()->flush();

@@ -1,12 +1,21 @@
 #pragma once
 // Levelled logging for the whole engine and game, on spdlog. Tests that provoke an expected
 // error hold a LogCapture so the message is checked instead of printed.
-#include <spdlog/spdlog.h>
+//
+// Only fmt's core is seen here: the logger itself lives in Log.cpp, so the hundreds of files
+// that log do not each compile the logging library's headers. A line is formatted into a stack
+// buffer (a longer one into a string) and only when its level is on.
+#include <fmt/core.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+namespace spdlog {
+class logger;
+}
 
 namespace dd {
 
@@ -16,21 +25,36 @@ enum class LogLevel { Trace, Debug, Info, Warn, Error, Off };
 void SetLogLevel(LogLevel level);
 LogLevel ParseLogLevel(const std::string& text, LogLevel fallback = LogLevel::Info);
 
+// The format string of a log line, checked at compile time against its arguments.
 template <class... Args>
-void LogInfo(spdlog::format_string_t<Args...> fmt, Args&&... args) {
-  spdlog::info(fmt, std::forward<Args>(args)...);
+using LogFormat = fmt::format_string<Args...>;
+
+namespace detail {
+[[nodiscard]] bool LogEnabled(LogLevel level);
+void LogWrite(LogLevel level, std::string_view text);
+void LogVFormat(LogLevel level, fmt::string_view format, fmt::format_args args);
+}  // namespace detail
+
+template <class... Args>
+void Log(LogLevel level, LogFormat<Args...> format, Args&&... args) {
+  if (!detail::LogEnabled(level)) return;
+  detail::LogVFormat(level, format, fmt::make_format_args(args...));
 }
 template <class... Args>
-void LogWarn(spdlog::format_string_t<Args...> fmt, Args&&... args) {
-  spdlog::warn(fmt, std::forward<Args>(args)...);
+void LogInfo(LogFormat<Args...> format, Args&&... args) {
+  Log(LogLevel::Info, format, std::forward<Args>(args)...);
 }
 template <class... Args>
-void LogError(spdlog::format_string_t<Args...> fmt, Args&&... args) {
-  spdlog::error(fmt, std::forward<Args>(args)...);
+void LogWarn(LogFormat<Args...> format, Args&&... args) {
+  Log(LogLevel::Warn, format, std::forward<Args>(args)...);
 }
 template <class... Args>
-void LogDebug(spdlog::format_string_t<Args...> fmt, Args&&... args) {
-  spdlog::debug(fmt, std::forward<Args>(args)...);
+void LogError(LogFormat<Args...> format, Args&&... args) {
+  Log(LogLevel::Error, format, std::forward<Args>(args)...);
+}
+template <class... Args>
+void LogDebug(LogFormat<Args...> format, Args&&... args) {
+  Log(LogLevel::Debug, format, std::forward<Args>(args)...);
 }
 
 // Replaces the default logger's sinks with an in-memory one for its lifetime.

@@ -50,12 +50,12 @@ void MediationSim::Shutdown() {
 }
 
 template <class... Args>
-void MediationSim::Say(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+void MediationSim::Say(LogFormat<Args...> fmt, Args&&... args) {
   // The real service's verbose switch: its chatter shows at info level only when asked for.
   if (verbose_) {
-    spdlog::info(fmt, std::forward<Args>(args)...);
+    LogInfo(fmt, std::forward<Args>(args)...);
   } else {
-    spdlog::debug(fmt, std::forward<Args>(args)...);
+    LogDebug(fmt, std::forward<Args>(args)...);
   }
 }
 

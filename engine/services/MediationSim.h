@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/services/AdBehaviourTable.h"
 #include "engine/services/AdPresenter.h"
 #include "engine/services/ConsentSim.h"
@@ -132,7 +133,7 @@ class MediationSim final : public MediationService {
   [[nodiscard]] Unit* FindLocked(AdKind kind, const std::string& unit);
   [[nodiscard]] const Unit* FindLocked(AdKind kind, const std::string& unit) const;
   template <class... Args>
-  void Say(spdlog::format_string_t<Args...> fmt, Args&&... args);
+  void Say(dd::LogFormat<Args...> fmt, Args&&... args);
 
   SimClock& clock_;
   ServiceLog& log_;

@@ -17,11 +17,11 @@ class AdsLog {
   [[nodiscard]] static bool Enabled() { return enabled_; }
 
   template <class... Args>
-  static void Info(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+  static void Info(dd::LogFormat<Args...> fmt, Args&&... args) {
     if (enabled_) dd::LogInfo(fmt, std::forward<Args>(args)...);
   }
   template <class... Args>
-  static void Error(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+  static void Error(dd::LogFormat<Args...> fmt, Args&&... args) {
     if (enabled_) dd::LogError(fmt, std::forward<Args>(args)...);
   }
 

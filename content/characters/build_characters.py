@@ -9,7 +9,8 @@ For each character type T it writes, under content/characters/:
                         (Animator, BodyManager, WearableManager, WearableManagerImproved)
   T/wardrobe.json       the DollMeshLibrary every mesh of the model comes from ("doll:" paths)
   T/Slot_1.json, T/Slot_2.json   the two saved-outfit records (the default outfits of the slots)
-  T/holders/<Item>.json the MeshDataHolder of every girl and boy item (for pickups and levels)
+  T/holders/<Item>.json the MeshDataHolder of every item (the look of pickups; girls and boys also
+                        wear the holder's mesh, a baby keeps its own authored items)
 
 The rig follows docs/animation.md: bone names, rest pose standing straight, facing +z, left -x.
 Every mesh of a type is skinned to the same bone list (BONES below) in the same order, so a mesh
@@ -775,9 +776,8 @@ def main():
             dump(os.path.join(HERE, t, f"{slot_file}.json"),
                  {"type": "SavingData", "Slot": n, "ItemCategory": CATEGORIES, "ItemIndex": items,
                   "ColorToApply": colours, "IsOnFire": False, "HasToiletRoll": False})
-        if t != "baby":
-            for name, holder in holders.items():
-                dump(os.path.join(HERE, t, "holders", f"{name}.json"), holder)
+        for name, holder in holders.items():
+            dump(os.path.join(HERE, t, "holders", f"{name}.json"), holder)
 
 
 if __name__ == "__main__":

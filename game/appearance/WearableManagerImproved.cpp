@@ -410,6 +410,10 @@ void WearableManagerImproved::FixDoll() {
   }
   if (!player->BodyManager) return fail("the player has no body");
   player->BodyManager->FixBody();
+  // FixBody paints the skin white; a reference with a tinted skin wants that tint back, or the
+  // fixed doll would fail the comparison's body step.
+  if (!(level->BodyColor == Color::White()))
+    player->BodyManager->UpdateBodyColor(level->BodyColor, true);
 }
 
 void WearableManagerImproved::FixSmell() {

@@ -75,7 +75,12 @@ std::string DollChecker::BodyProblem(PlayerManager& runner) {
     return "Remove Toilet Paper?";
   if (GameData::Store().HasKey(PlayerManager::SmellyKey(CurrentLevel().LevelPlayerType)))
     return "Smelly!";
-  if (!body.IsBodyNormal() || !body.IsBodyColorNormal()) return "Not Matching!";
+  if (!body.IsBodyNormal()) return "Not Matching!";
+  // The white-skin test turns away every doll of a level whose reference skin is tinted, even one
+  // that took the right colour gate; there IsBodyNormal has already compared the skin with the
+  // reference.
+  if (CurrentLevel().BodyColor == Color::White() && !body.IsBodyColorNormal())
+    return "Not Matching!";
   return {};
 }
 

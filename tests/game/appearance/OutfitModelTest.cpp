@@ -214,6 +214,14 @@ TEST_F(FixDollTest, TheReferenceOutfitIsPutOnAndTheBodyRestored) {
   EXPECT_TRUE(reports.errors.empty());
 }
 
+TEST_F(FixDollTest, ATintedReferenceSkinIsPutBackAfterTheBodyIsRestored) {
+  level->BodyColor = Color(0.9f, 0.7f, 0.55f, 1);
+  body->UpdateBodyColor(Color(0.4f, 0.3f, 0.2f, 1), true);  // the wrong skin gate
+  outfit->FixDoll();
+  Run(0.6f);
+  EXPECT_TRUE(body->IsBodyNormal()) << "the fixed doll wears the reference's skin, not white";
+}
+
 TEST_F(FixDollTest, AFailureStopsTheFixWhereItHappenedAndIsReported) {
   level->ItemToWear[1].ItemIndex = 40;
   outfit->FixDoll();

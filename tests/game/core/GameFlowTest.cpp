@@ -173,21 +173,25 @@ TEST_F(GameFlowTest, FailingShowsTheFailPanelAndKeepsTheNumbers) {
 }
 
 TEST_F(GameFlowTest, SkippingForARewardedAdvertAdvancesWithoutACompletion) {
-  Boot([](KeyValueStore& s) { Numbers(s, 5, 1, 1, 1); });
+  // Past the authored days, in the last day of the run that starts at index 5.
+  Boot([](KeyValueStore& s) { Numbers(s, 22, 5, 1, 5); });
   ReachMainScene();
   Run(8);  // a rewarded advert is loaded by now
   ASSERT_TRUE(AdsManager::Instance->HasRewarded());
   Press("Canvas/MainMenu/PlayButton");
   Press("Canvas/Gameplay/SkipButton");
   Run(4);
-  // The run at index 1 had one level left; the skip ended it, so the reload drew the other run.
-  EXPECT_EQ(GameData::VisibleLevelId(), 6);
-  EXPECT_EQ(GameData::LevelNo(), 0);
-  EXPECT_EQ(GameData::LastLevelNo(), 0);
-  EXPECT_EQ(GameData::LvlsRemaining(), 2);
+  // The skip ended the run, so the reload drew another one, starting elsewhere.
+  EXPECT_EQ(GameData::VisibleLevelId(), 23);
+  EXPECT_NE(GameData::LevelNo(), 5);
+  EXPECT_EQ(GameData::LastLevelNo(), GameData::LevelNo());
+  int drawnCount = 0;
+  for (const RandomLevel& run : GameManager::Instance->Levels->randomLevels)
+    if (run.index == GameData::LevelNo()) drawnCount = run.levelCount;
+  EXPECT_EQ(GameData::LvlsRemaining(), drawnCount) << "a fresh run keeps all its days";
   for (const auto& body : Events("GameData")) EXPECT_EQ(body.find("Complete"), std::string::npos);
   EXPECT_EQ(app->services().AdvertsShown(AdKind::Rewarded), 1);
-  EXPECT_EQ(GameManager::Instance->UI->CurrentLevelText->text, "Day 6");
+  EXPECT_EQ(GameManager::Instance->UI->CurrentLevelText->text, "Day 23");
 }
 
 TEST_F(GameFlowTest, APanelNumberPastTheLastHidesEveryMainPanel) {

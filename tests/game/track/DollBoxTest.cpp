@@ -77,7 +77,7 @@ TEST_F(DollBoxTest, SkinZeroBringsThePlainBoxBackAndUnknownSkinsAreRefused) {
 
   Pick(1);
   SceneObject* shown = box->CurrentActiveSkin.get();
-  for (int bad : {4, -1}) {
+  for (int bad : {static_cast<int>(box->AllSkins.size()) + 1, -1}) {
     Pick(bad);
     EXPECT_EQ(box->CurrentActiveSkin.get(), shown) << bad;
     EXPECT_EQ(box->CurrentSkinIndex, 1) << bad;

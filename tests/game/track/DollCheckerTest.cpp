@@ -47,6 +47,17 @@ TEST_F(DollCheckerTest, AMatchingDollIsApprovedAndAnArrivedPlayerHeldUntilThen) 
   EXPECT_EQ(resumed, 1);
 }
 
+TEST_F(DollCheckerTest, ADollTintedLikeATintedReferenceIsApproved) {
+  const Color tan(0.9f, 0.7f, 0.55f, 1);
+  level->BodyColor = tan;
+  MatchingLevel();
+  player->BodyManager->UpdateBodyColor(tan, true);  // the right skin gate
+  DollChecker* checker = Checker();
+  RunTo(player, 0, 10);
+  EXPECT_TRUE(checker->IsDollApproved);
+  EXPECT_FALSE(OfferShown());
+}
+
 TEST_F(DollCheckerTest, TheFirstFailingBodyConditionTitlesTheOffer) {
   struct Case {
     const char* name;

@@ -2,12 +2,16 @@
 // scenario scripts and prints the simulated services' logs.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "FrontendFlags.h"
 #include "GameHost.h"
@@ -15,7 +19,14 @@
 #include "engine/device/DeviceProfile.h"
 #include "engine/services/ServiceLogPrinter.h"
 #include "engine/store/DataDir.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/GameApp.h"
+#include "game/bot/Autoplay.h"
+#include "game/bot/BotPilot.h"
+#include "game/bot/BotRunner.h"
+#include "game/core/GameData.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelsManager.h"
 #include "game/sim/ScenarioRunner.h"
 
 namespace {
@@ -31,6 +42,14 @@ struct Options {
   std::string servicesFile;
   std::string device;
   std::string logLevel = "info";
+};
+
+struct BotFlags {
+  std::string mode;        // "", "good" or "careless"
+  std::string levels;      // a count, or "all": up to the last authored level
+  double claimChance = 0.5;
+  bool mustWin = false;
+  int fromLevel = 0;       // start at this visible level number (writes the stored progress)
 };
 
 struct SimOptions {
@@ -63,6 +82,69 @@ int RunSim(const Options& o, const SimOptions& s) {
   return result.passed ? 0 : 1;
 }
 
+// The authored levels left to play from the stored progress; 0 before the main scene is up.
+int AuthoredLevelsLeft() {
+  const dd::game::GameManager* gm = dd::game::GameManager::Instance;
+  if (!gm || !gm->Levels) return 0;
+  const int authored = static_cast<int>(gm->Levels->AllLevels.size());
+  return std::max(0, authored - dd::game::GameData::VisibleLevelId() + 1);
+}
+
+// Plays levels with the bot, a progress line on stderr and the table on stdout.
+int RunBot(dd::game::GameApp& game, const Options& o, const BotFlags& b) {
+  int levels = 1;
+  const bool all = b.levels == "all";
+  if (!all && !b.levels.empty()) {
+    try {
+      levels = std::stoi(b.levels);
+    } catch (const std::exception&) {
+      levels = -1;
+    }
+    if (levels < 1) {
+      std::fprintf(stderr, "dolldash: --levels takes a count of 1 or more, or \"all\"; got '%s'\n",
+                   b.levels.c_str());
+      return 2;
+    }
+  }
+  const bool tty = isatty(fileno(stderr)) != 0;
+  int played = 0;
+  long frame = 0;
+  dd::game::BotOptions options;
+  options.seed = o.seed;
+  options.careless = b.mode == "careless";
+  options.claimChance = b.claimChance;
+  options.onFrame = [&](dd::game::GameApp& app) {
+    // The rewritten line on a terminal follows the level as it goes.
+    if (!tty || ++frame % 30 != 0) return;
+    const auto& pilot = app.world().GetSystem<dd::game::BotPilot>();
+    std::fprintf(stderr, "\r\033[K[%d/%s] level %d: %s, %.0f s", played + 1,
+                 all ? "all" : std::to_string(levels).c_str(), dd::game::GameData::VisibleLevelId(),
+                 pilot ? dd::game::BotPilot::StageName(pilot->stage()) : "?", app.world().time().time);
+  };
+  dd::game::BotRunner bot(game, options);
+  std::vector<dd::game::LevelOutcome> outcomes;
+  bool hung = false, lost = false;
+  for (;;) {
+    if (!all && played >= levels) break;
+    dd::game::LevelOutcome out;
+    const bool ok = bot.PlayLevel(out);
+    outcomes.push_back(out);
+    ++played;
+    if (tty) std::fprintf(stderr, "\r\033[K");
+    std::fprintf(stderr, "[%d] %s, %.1f s in %.0f ms%s\n", played, dd::game::OutcomeLine(out).c_str(),
+                 out.gameSeconds, out.wallMs, ok ? "" : (": " + out.hangReason).c_str());
+    if (!ok) {
+      hung = true;
+      break;
+    }
+    lost = lost || !out.won;
+    if (all && AuthoredLevelsLeft() == 0) break;
+  }
+  dd::game::PrintOutcomeTable(std::cout, outcomes);
+  if (hung) return 1;
+  return b.mustWin && lost ? 3 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +166,25 @@ int main(int argc, char** argv) {
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off");
   FrontendFlags window;
   window.AddTo(app);
+
+  BotFlags bot;
+  app.add_flag("--autoplay{good}", bot.mode,
+               "The bot plays: --autoplay (a good player) or --autoplay=careless (taps to start, never "
+               "steers)")
+      ->check(CLI::IsMember({"good", "careless"}));
+  app.add_option("--levels", bot.levels,
+                 "With --autoplay --headless: levels to play from the stored progress (a count, or "
+                 "\"all\" for the authored levels left); prints a table")
+      ->needs("--autoplay");
+  app.add_option("--claim-chance", bot.claimChance, "With --autoplay: chance of claiming the multiplied cash (0..1)")
+      ->check(CLI::Range(0.0, 1.0))
+      ->needs("--autoplay");
+  app.add_option("--from-level", bot.fromLevel,
+                 "Start at this level: stores VisibleLevelId N and LevelNo N-1 (with --fresh, nothing "
+                 "is kept)")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("--must-win", bot.mustWin, "With --autoplay --headless: exit 3 when a level is lost")
+      ->needs("--autoplay");
 
   SimOptions sim;
   CLI::App* simCmd = app.add_subcommand("sim", "Run a scenario script headless and report (docs/scenario.md)");
@@ -119,10 +220,28 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (bot.fromLevel > 0 && !o.fresh && o.dataDir.empty()) {
+    // The player's own progress is not rewritten on a whim.
+    std::fprintf(stderr, "dolldash: --from-level rewrites the stored progress; give --fresh or --data-dir\n");
+    return 2;
+  }
   dd::game::GameApp game(options);
+  if (bot.fromLevel > 0) {
+    game.store().SetInt("VisibleLevelId", bot.fromLevel);
+    game.store().SetInt("LevelNo", bot.fromLevel - 1);
+    game.store().SetInt("LvlsRemaining", 0);
+  }
   if (!game.Start()) {
     std::fprintf(stderr, "dolldash: the loading scene could not be built\n");
     return 1;
+  }
+  if (!bot.mode.empty() && !window.wanted()) return RunBot(game, o, bot);
+  if (!bot.mode.empty()) {
+    dd::game::SetBotAutoplay(game, true);
+    if (bot.mode == "careless") {
+      dd::game::BotPilot& pilot = dd::game::BotPilot::Install(game.world());
+      pilot.Configure({o.seed, true, bot.claimChance, true});
+    }
   }
   if (window.wanted()) {
 #ifdef DD_HAVE_FRONTEND

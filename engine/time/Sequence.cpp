@@ -86,8 +86,10 @@ SequenceHandle SequenceRunner::Start(Component* owner, Sequence seq) {
   st->runner = this;
   root.promise().state = st;
   states_.push_back(st);
+  // A sequence that ends before its first wait is freed inside Resume.
+  const SequenceHandle handle{st->id};
   Resume(st);
-  return {st->id};
+  return handle;
 }
 
 void SequenceRunner::Resume(SequenceState* st) {

@@ -19,6 +19,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "game/GameApp.h"
+#include "game/bot/Autoplay.h"
 
 namespace dd::game {
 
@@ -26,8 +27,9 @@ using nlohmann::json;
 
 namespace {
 
+// The game's own bot unless a caller installs another.
 ScenarioRunner::AutoplayFn& AutoplayHook() {
-  static ScenarioRunner::AutoplayFn fn;
+  static ScenarioRunner::AutoplayFn fn = SetBotAutoplay;
   return fn;
 }
 

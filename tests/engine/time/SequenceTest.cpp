@@ -29,6 +29,10 @@ class Runner : public Component {
     co_await WaitRealtime{0.1f};
     log.push_back("child done");
   }
+  Sequence AtOnce() {
+    log.push_back("done at once");
+    co_return;
+  }
   Sequence Forever() {
     for (;;) {
       log.push_back("tick");
@@ -104,6 +108,16 @@ TEST_F(SequenceTest, StopByHandleAndDestroyEndTheSequence) {
   r->StartSequence(r->Forever());
   world.Destroy(obj);
   Frames(3);
+  EXPECT_EQ(world.sequences().Count(), 0u);
+}
+
+TEST_F(SequenceTest, ASequenceThatEndsBeforeItsFirstWaitIsFreedAndItsHandleStaysValid) {
+  Runner* r = Make();
+  SequenceHandle h = r->StartSequence(r->AtOnce());
+  EXPECT_TRUE(h.IsSet());
+  EXPECT_FALSE(r->IsSequenceRunning(h));
+  EXPECT_EQ(r->log, std::vector<std::string>{"done at once"});
+  Frames(1);
   EXPECT_EQ(world.sequences().Count(), 0u);
 }
 

@@ -1,0 +1,104 @@
+#pragma once
+// Chooses where across the track the runner should be. The track ahead is laid on a grid of
+// lanes and rows; every live track object puts its worth (LookJudge) on the cells from which the
+// runner's collider would touch it; a pass from the finish back to the runner finds the path of
+// most worth that a finger can steer (a row lets the runner move a lane or so), with boosters
+// carrying the path to where they land. Replanned every frame, so what the rival takes, what
+// the player already wears and a stumble all count at once.
+//
+// The grid is sized when the level is scanned; planning allocates nothing.
+#include <vector>
+
+#include "engine/scene/Ref.h"
+
+namespace dd {
+class Collider;
+class Component;
+class SceneObject;
+}  // namespace dd
+
+namespace dd::game {
+
+class Level;
+class LookJudge;
+class PlayerManager;
+
+class TrackPlanner {
+ public:
+  static constexpr int kLanes = 41;
+  // A row is this much running: the path may move one lane a row, about 3 units a second
+  // across on a 5-unit track, well inside what the finger can make the runner do, so that the
+  // runner steered at a point ahead on the path keeps ahead of it.
+  static constexpr float kRowSeconds = 1.0f / 24.0f;
+  static constexpr float kLookAhead = 0.3f;  // seconds of running to the point steered at
+  // Margins around an object's reach: a good one is aimed at inside its edges, a bad one is
+  // passed with room to spare (the runner leads the path a little).
+  static constexpr float kAimMargin = 0.25f;
+  static constexpr float kAvoidMargin = 0.35f;
+  // How long an advert's loading overlay keeps the finger off the touch field, in seconds.
+  static constexpr float kOverlaySeconds = 1.0f;
+
+  // Finds the level's track objects and sizes the grid; call once the level has been spawned and
+  // the player set up.
+  void Scan(Level& level, PlayerManager& player);
+  void Clear();
+  [[nodiscard]] bool scanned() const { return scanned_; }
+
+  // Plans from where the player is now. False when there is nothing to plan for.
+  bool Plan(LookJudge& judge);
+  // The x to be at a moment from now, and the seconds until then.
+  [[nodiscard]] float targetX() const { return targetX_; }
+  [[nodiscard]] float targetSeconds() const { return targetSeconds_; }
+  // The worth of the path chosen (for tests and the log).
+  [[nodiscard]] float pathWorth() const { return pathWorth_; }
+  // Doll-fix ramps the player has been through in this level.
+  [[nodiscard]] int rampsTaken() const { return rampsTaken_; }
+
+ private:
+  enum class Kind { Pickup, Gate, Spray, Pool, Hurdle, Wash, Extinguisher, Ramp, FashionHouse, Cash, Booster, Obstacle };
+  struct Entry {
+    Kind kind = Kind::Pickup;
+    Ref<Component> component;
+    Ref<Collider> collider;
+    Ref<SceneObject> landing;  // boosters: where the boost ends
+    bool slide = false;        // boosters: only z is carried
+    bool wasLive = true;       // ramps: for counting the ones taken
+  };
+  struct Reach {
+    float x0, x1, z0, z1;
+  };
+
+  template <class T>
+  void Collect(Level& level, Kind kind);
+  [[nodiscard]] bool ReachOf(const Entry& e, Reach& out) const;
+  [[nodiscard]] float Worth(const Entry& e, const LookJudge& judge, unsigned obtainable) const;
+  [[nodiscard]] static float PoolDiveLength();
+  [[nodiscard]] int LaneOf(float x) const;
+  [[nodiscard]] float XOf(int lane) const;
+  [[nodiscard]] int RowOf(float z) const;
+  // A booster (teleportRow >= 0) carries the path to that row, in `teleportLane` for a jump and
+  // in the same lane for a slide (teleportLane -1); `touches`: the collider stays on the way.
+  void Mark(const Reach& r, float worth, int teleportRow, int teleportLane, bool touches);
+
+  bool scanned_ = false;
+  Ref<PlayerManager> player_;
+  Ref<SceneObject> finish_;
+  std::vector<Entry> entries_;
+  float minX_ = -2.5f, maxX_ = 2.5f;
+  float radius_ = 0.35f;
+  float zEnd_ = 0.0f;
+  // The grid, rows from the runner forward.
+  int rows_ = 0, maxRows_ = 0;
+  float z0_ = 0.0f;
+  float rowDepth_ = 0.5f;  // track units a row at the runner's present speed
+  std::vector<float> best_, bad_, value_;
+  std::vector<int> teleport_;      // row a booster carries the path to, or -1
+  std::vector<int> teleportLane_;  // lane it lands in; -1: the lane it was entered in
+  std::vector<char> teleportTouches_;  // the runner meets what lies on the way
+  std::vector<float> teleportWorth_;   // the worth of the booster, pool or extinguisher itself
+  std::vector<int> next_;      // the cell the best path goes to from here
+  float targetX_ = 0.0f, targetSeconds_ = 0.25f, pathWorth_ = 0.0f;
+  int rampsTaken_ = 0;
+};
+
+}  // namespace dd::game

@@ -15,6 +15,7 @@ function(dd_add_test_folder dir)
   file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/tests ${dir})
   string(REPLACE "/" "_" _name "test_${_rel}")
   add_executable(${_name} ${_srcs})
+  dd_use_pch(${_name})
   target_link_libraries(${_name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${_name} PRIVATE DD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${_name} COMMAND ${_name} --gtest_brief=1)
@@ -28,4 +29,29 @@ function(dd_add_test_folder dir)
   endif()
   set_tests_properties(${_name} PROPERTIES LABELS "${_labels}" TIMEOUT 300
     ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# The standard and library headers nearly every file reads, compiled once by the engine and
+# reused by every target built with the same flags: it saves most of the parsing each file
+# would repeat. DD_PCH=OFF builds without it.
+option(DD_PCH "Precompile the common headers" ON)
+set(DD_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <filesystem> <functional> <map>
+  <memory> <mutex> <optional> <span> <string> <string_view> <unordered_map> <utility> <vector>
+  <fmt/core.h> <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+
+function(dd_use_pch target)
+  if(NOT DD_PCH)
+    return()
+  endif()
+  # GCC 12 loses the system-header mark of <string> inside a precompiled header and then reports
+  # its own memcpy as out of bounds or overflowing (known false positives), so those are off here.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
+  if(target STREQUAL "engine")
+    target_precompile_headers(engine PRIVATE ${DD_PCH_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM engine)
+  endif()
 endfunction()

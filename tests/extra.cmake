@@ -3,6 +3,9 @@
 # renderer under a virtual display (a built world, and the real game through the application's
 # host).
 if(TARGET frontend)
+  # The GL driver, the display connection and the desktop bus keep what they allocate until the
+  # process ends; the leak check would report their memory, not ours.
+  set(DD_GL_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=0")
   file(GLOB _frontend_test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/frontend/*.cpp)
   add_executable(test_frontend ${_frontend_test_srcs})
   find_package(SDL2 REQUIRED)
@@ -27,7 +30,7 @@ if(TARGET frontend)
       COMMAND ${DD_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
               $<TARGET_FILE:test_frontend> --gtest_brief=1 --gtest_filter=-ShaderDialect*:ScreenMapping*:MeshSides*)
     set_tests_properties(test_frontend_pictures PROPERTIES LABELS "frontend" TIMEOUT 300
-      ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBGL_ALWAYS_SOFTWARE=1")
+      ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBGL_ALWAYS_SOFTWARE=1;${DD_GL_ASAN_OPTIONS}")
   endif()
 
   # The real game behind the window: its menu, a press of its play button, the gameplay screen;
@@ -45,6 +48,6 @@ if(TARGET frontend)
     add_test(NAME test_frontend_game
       COMMAND ${DD_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_frontend_game> --gtest_brief=1)
     set_tests_properties(test_frontend_game PROPERTIES LABELS "frontend;game" TIMEOUT 300
-      ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBGL_ALWAYS_SOFTWARE=1")
+      ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBGL_ALWAYS_SOFTWARE=1;${DD_GL_ASAN_OPTIONS}")
   endif()
 endif()

@@ -3,6 +3,7 @@
 //   dolldash-content list [DIR]       templates, scenes, data assets, and the registered types
 //   dolldash-content capture-bones | add-setters | reset-renderers | fill-outfit-refs | snapshot
 //                                     the character authoring tools (see AuthoringCommands.h)
+//   dolldash-content map LEVEL --png OUT  a top-down picture of a level (see LevelMap.h)
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "AuthoringCommands.h"
+#include "LevelMapCommand.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/EngineTypes.h"
@@ -144,6 +146,7 @@ int main(int argc, char** argv) {
   CLI::App* list = app.add_subcommand("list", "List templates, scenes, data assets and types");
   list->add_option("dir", dir, "Content folder (default: the game's content folder)");
   AuthoringCommands authoring(app);
+  LevelMapCommand levelMap(app);
   app.add_option("--content", dir, "Content folder for the authoring tools (default: the game's)");
   CLI11_PARSE(app, argc, argv);
 
@@ -151,6 +154,7 @@ int main(int argc, char** argv) {
   if (dir.empty()) dir = dd::ResourceLibrary::DefaultRoot().string();
   RegisterTypes();
   if (authoring.Chosen()) return authoring.Run(dir);
+  if (levelMap.Chosen()) return levelMap.Run(dir);
   if (*validate) return Validate(dir, quiet);
   return List(dir);
 }

@@ -1,6 +1,7 @@
 #include "engine/content/FieldReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,8 +19,10 @@ namespace {
 // Restores a field path to its length on entry when the scope ends.
 class PathGuard {
  public:
-  PathGuard(std::string& path, std::string_view append) : path_(path), size_(path.size()) {
+  PathGuard(std::string& path, std::string_view append, std::string_view more = {})
+      : path_(path), size_(path.size()) {
     path_ += append;
+    path_ += more;
   }
   ~PathGuard() { path_.resize(size_); }
   PathGuard(const PathGuard&) = delete;
@@ -27,6 +30,23 @@ class PathGuard {
 
  private:
   std::string& path_;
+  std::size_t size_;
+};
+
+// "[12]", an element's place in a field path. Written by hand: a scene load reads thousands of
+// array elements (every renderer's bones), and formatting each place showed in its profile.
+class IndexText {
+ public:
+  explicit IndexText(std::size_t i) {
+    text_[0] = '[';
+    char* end = std::to_chars(text_ + 1, text_ + sizeof text_ - 1, i).ptr;
+    *end++ = ']';
+    size_ = static_cast<std::size_t>(end - text_);
+  }
+  operator std::string_view() const { return {text_, size_}; }
+
+ private:
+  char text_[24];
   std::size_t size_;
 };
 
@@ -160,7 +180,7 @@ class KeyMatcher final : public FieldVisitor {
     auto it = object_.find(name);
     if (it == object_.end()) return;
     ++matched;
-    PathGuard g(path_, std::string(".") + name);
+    PathGuard g(path_, ".", name);
     reader_.Read(field, *it, path_);
   }
   std::size_t matched = 0;
@@ -313,7 +333,7 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
       f.array->resize(f.ptr, v.size());
       bool ok = true;
       for (std::size_t i = 0; i < v.size(); ++i) {
-        PathGuard g(path, fmt::format("[{}]", i));
+        PathGuard g(path, IndexText(i));
         ok = Read(f.array->element(f.ptr, i), v[i], path) && ok;
       }
       return ok;
@@ -421,7 +441,7 @@ bool FieldReader::ReadHandlers(const FieldRef& f, const Json& v, std::string& pa
   HandlerList read;
   bool ok = true;
   for (std::size_t i = 0; i < v.size(); ++i) {
-    PathGuard g(path, fmt::format("[{}]", i));
+    PathGuard g(path, IndexText(i));
     const Json& e = v[i];
     HandlerEntry entry;
     if (e.is_string()) {

@@ -88,7 +88,7 @@ void FrameRenderer::BeginFrame(World& world, const FrameSettings& s, unsigned ta
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, lowRes_.texture());
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
   } else {
     worldW_ = vw;
@@ -100,6 +100,12 @@ void FrameRenderer::BeginFrame(World& world, const FrameSettings& s, unsigned ta
   ui_.Begin(m.windowW, m.windowH);
   ui_.SetView(m.scale, Vec2(m.x, m.y));
   interface_->Draw(world, ui_, m.screenW, m.screenH);
+  if (world_->hasInterfaceModels()) {
+    // What the interface drew so far lies under the models inside it; the overlays go on top.
+    ui_.Flush();
+    world_->DrawInterfaceModels(world, s, vx, vy, vw, vh, m.screenW, m.screenH);
+    glViewport(0, 0, m.windowW, m.windowH);
+  }
   ui_.SetView(1.0f, Vec2(0.0f));
 }
 

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <thread>
@@ -19,6 +21,16 @@
 namespace dd::frontend {
 
 namespace {
+// The processor time of the whole process (every thread, the renderer's too), ms: under a busy
+// machine it says what a frame costs more steadily than the wall clock does.
+double ProcessCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+  };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
 double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -44,6 +56,9 @@ WindowLoop::WindowLoop(Host& host, const WindowOptions& options, GlWindow& windo
       renderer_(renderer),
       frameTimes_(static_cast<std::size_t>(std::max(options.benchFrames, 4096))),
       clearTimes_(static_cast<std::size_t>(std::max(options.benchFrames, 16))),
+      gameTimes_(static_cast<std::size_t>(std::max(options.benchFrames, 16))),
+      submitTimes_(static_cast<std::size_t>(std::max(options.benchFrames, 16))),
+      finishTimes_(static_cast<std::size_t>(std::max(options.benchFrames, 16))),
       input_(std::make_unique<InputMapper>(host.world())),
       audio_(std::make_unique<AudioDevice>()),
       picture_(!options.screenshotPath.empty()),
@@ -257,12 +272,17 @@ int WindowLoop::FinishBenchmark() {
       "bench: game frame  median %.3f ms (%.0f fps)  p99 %.3f ms\n"
       "bench: clear only  median %.3f ms (%.0f fps)  p99 %.3f ms\n"
       "bench: ratio game/clear  median %.2f  p99 %.2f\n"
+      "bench: processor time of the process per drawn frame, every thread: %.3f ms\n"
+      "bench: of a frame, median: game update %.3f ms, draw calls issued %.3f ms, "
+      "the rest (rendering, swap) %.3f ms\n"
       "bench: last frame %zu instances in %zu mesh groups, %zu skinned, %zu triangles, %zu batch vertices, "
       "%zu interface quads, %d world draws\n"
       "bench: uploads: %zu meshes, %zu font atlas\n",
       options_.benchFrames, w, h, mapping_.screenW, mapping_.screenH, renderer_.worldWidth(),
       renderer_.worldHeight(), QualityLevel(), window_.renderer().c_str(), m, m > 0 ? 1000 / m : 0, p, cm,
-      cm > 0 ? 1000 / cm : 0, cp, cm > 0 ? m / cm : 0, cp > 0 ? p / cp : 0, ws.instances, ws.meshGroups,
+      cm > 0 ? 1000 / cm : 0, cp, cm > 0 ? m / cm : 0, cp > 0 ? p / cp : 0,
+      benchCpuMs_ / std::max(1, options_.benchFrames), gameTimes_.Percentile(50), submitTimes_.Percentile(50),
+      finishTimes_.Percentile(50), ws.instances, ws.meshGroups,
       ws.skinned, ws.triangles, ws.batchVertices, renderer_.ui().lastQuadCount(), ws.drawCalls, renderer_.meshes().uploads(),
       renderer_.font().uploads());
   std::fflush(stdout);
@@ -288,6 +308,7 @@ bool WindowLoop::Step(float dt) {
     resized_ = false;
     input_->ReportWindow(w, h);
   }
+  const auto tGame = Clock::now();
   if (!paused_) {
     host_.Frame(dt);
     renderer_.Simulate(world, dt);
@@ -298,7 +319,7 @@ bool WindowLoop::Step(float dt) {
   services_.Update(host_, elapsed_, dt, static_cast<int>(mapping_.w), static_cast<int>(mapping_.h));
   if (options_.afterFrame) options_.afterFrame(elapsed_);
   if (bench_ && elapsed_ + 1e-6 < options_.benchFrom) return true;  // the run up to the measured part
-  ++frame_;
+  if (++frame_ == 1) benchCpuFrom_ = ProcessCpuMs();
   if (picture_) {
     // Frames before the picture are simulated, not drawn: a picture at 20 s costs little more
     // than a headless run of 20 s.
@@ -306,12 +327,20 @@ bool WindowLoop::Step(float dt) {
     exitCode_ = TakePicture();
     return false;
   }
+  const double gameMs = MsSince(tGame);
+  const auto tDraw = Clock::now();
   DrawFrame(0, dt);
+  const double submitMs = MsSince(tDraw);
+  const auto tFinish = Clock::now();
   window_.Swap();
   if (bench_) glFinish();
+  finishTimes_.Add(MsSince(tFinish));
   lastFrameMs_ = MsSince(t0);
   frameTimes_.Add(lastFrameMs_);
+  gameTimes_.Add(gameMs);
+  submitTimes_.Add(submitMs);
   if (bench_ && frame_ >= options_.benchFrames) {
+    benchCpuMs_ = ProcessCpuMs() - benchCpuFrom_;
     exitCode_ = FinishBenchmark();
     return false;
   }

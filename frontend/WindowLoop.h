@@ -61,6 +61,11 @@ class WindowLoop {
   Inspector inspector_;
   FrameStats frameTimes_;
   FrameStats clearTimes_;
+  // The benchmark's split of a frame: the game's own frame (with what the front end simulates),
+  // the draw calls issued, and the rest (the renderer finishing the picture, the swap).
+  FrameStats gameTimes_;
+  FrameStats submitTimes_;
+  FrameStats finishTimes_;
   std::unique_ptr<InputMapper> input_;
   std::unique_ptr<AudioDevice> audio_;
   ScreenMapping mapping_;
@@ -75,6 +80,8 @@ class WindowLoop {
   bool resized_ = false;
   double elapsed_ = 0.0;
   double lastFrameMs_ = 0.0;
+  double benchCpuFrom_ = 0.0;
+  double benchCpuMs_ = 0.0;
   double noticeUntil_ = 0.0;
   const char* notice_ = nullptr;
   int frame_ = 0;

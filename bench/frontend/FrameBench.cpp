@@ -3,7 +3,8 @@
 // running along it. Draws --frames frames at 540x960 (vsync off), then as many clear-only frames
 // in the same window, and prints median and 99th percentile of both and their ratio.
 //   xvfb-run -a build/bench/frontend/frontend_frame_bench [--frames 600] [--quality 2]
-// With --shot FILE.png it writes a picture of the level at 2 s instead.
+// With --shot FILE.png it writes a picture of the level at 2 s instead. The game's own frame time
+// (scene 1 during a run) is measured by bench/frontend/scene1.sh.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

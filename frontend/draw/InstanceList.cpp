@@ -8,7 +8,7 @@ namespace dd::frontend {
 
 namespace {
 constexpr std::uint32_t kTransparent = 1;
-constexpr std::uint32_t kCastsShadow = 2;
+constexpr std::uint32_t kCastsShadow = InstanceList::kCastsShadowFlag;
 constexpr std::uint32_t kMirrored = 4;  // a transform of negative determinant turns the winding over
 static_assert(sizeof(MeshInstance) == sizeof(float) * 24, "the instance layout the shaders read");
 }  // namespace

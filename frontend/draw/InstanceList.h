@@ -35,6 +35,15 @@ class InstanceList {
   void DrawTransparent() const;
   void DrawShadowCasters() const;
 
+  static constexpr std::uint32_t kCastsShadowFlag = 2;
+  // Calls f(model, mesh) for every instance that casts a shadow (after Prepare).
+  template <class F>
+  void ForEachCaster(F&& f) const {
+    for (const Group& g : groups_)
+      if (g.flags & kCastsShadowFlag)
+        for (std::uint32_t i = g.first; i < g.first + g.count; ++i) f(sorted_[i].model, *g.mesh);
+  }
+
   [[nodiscard]] std::size_t instanceCount() const { return items_.size(); }
   [[nodiscard]] std::size_t groupCount() const { return groups_.size(); }
   // Triangles one pass over every group draws.

@@ -18,6 +18,8 @@ void SkinnedStream::Clear() { vertices_.clear(); }
 
 std::uint32_t SkinnedStream::Add(const GpuMesh& mesh, std::span<const Mat4> skin) {
   const auto first = static_cast<std::uint32_t>(vertices_.size());
+  lastMin_ = Vec3(1e30f);
+  lastMax_ = Vec3(-1e30f);
   if (skin.empty()) return first;
   const auto last = static_cast<float>(skin.size() - 1);
   for (const SkinVertex& v : mesh.bindPose) {
@@ -28,6 +30,8 @@ std::uint32_t SkinnedStream::Add(const GpuMesh& mesh, std::span<const Mat4> skin
       m += skin[static_cast<std::size_t>(std::clamp(v.bones[k], 0.0f, last))] * w;
     }
     const Vec4 p = m * Vec4(v.position, 1.0f);
+    lastMin_ = glm::min(lastMin_, Vec3(p));
+    lastMax_ = glm::max(lastMax_, Vec3(p));
     vertices_.push_back({Vec3(p), glm::mat3(m) * v.normal});  // the shader normalises
   }
   return first;

@@ -24,6 +24,9 @@ class SkinnedStream {
   // Poses `mesh` (its bind pose kept by the cache) with `skin`, each bone's world matrix times
   // its bind pose; answers the mesh's first vertex in the stream.
   std::uint32_t Add(const GpuMesh& mesh, std::span<const Mat4> skin);
+  // The world-space box of the vertices the last Add posed.
+  [[nodiscard]] Vec3 lastMin() const { return lastMin_; }
+  [[nodiscard]] Vec3 lastMax() const { return lastMax_; }
   // Sends what was added; once, before the passes.
   void Upload();
   // Binds the stream's vertex array for drawing `mesh` posed from `first`. The per-instance
@@ -38,6 +41,7 @@ class SkinnedStream {
     Vec3 normal;
   };
   std::vector<Vertex> vertices_;
+  Vec3 lastMin_{0.0f}, lastMax_{0.0f};
   unsigned vao_ = 0;
   unsigned vbo_ = 0;
   std::size_t vboBytes_ = 0;

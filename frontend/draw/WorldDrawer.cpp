@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderWorld.h"
@@ -29,6 +30,7 @@ bool WorldDrawer::Lit::Build(const char* defines) {
   fogColor = program.Uniform("uFogColor");
   fog = program.Uniform("uFog");
   shadowMap = program.Uniform("uShadowMap");
+  shadowRect = program.Uniform("uShadowRect");
   return true;
 }
 
@@ -51,9 +53,9 @@ bool WorldDrawer::Init(MeshCache& meshes) {
 
 void WorldDrawer::Simulate(World& world, float dt) { particles_->Step(world, dt); }
 
-void WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const Vec3& forward) {
+bool WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const Vec3& forward) {
   const int size = s.quality.shadowMapSize;
-  if (!shadowMap_.Ensure(RenderTarget::Kind::DepthOnly, size, size)) return;
+  if (!shadowMap_.Ensure(RenderTarget::Kind::DepthOnly, size, size)) return false;
   // The sun's box follows the point the camera looks at, so the shadows near the runner stay
   // sharp whatever the length of the track.
   const Vec3 focus = eye + forward * 9.0f;
@@ -61,13 +63,42 @@ void WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   const Mat4 lightView = glm::lookAtLH(focus - lightDir_ * 30.0f, focus, Vec3(0, 0, 1));
   const Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 0.1f, 70.0f);
   lightViewProj_ = lightProj * lightView;
+  // A shadow falls where its caster lies in the sun's view, so only the casters' part of the map
+  // is cleared and drawn, and the lit shader reads the map only inside it. On a runner's track
+  // the casters (dolls, pickups, gates) cover a strip of the map: a software rasteriser then
+  // clears, fills and keeps a fraction of its texels.
+  Vec2 lo(1e30f), hi(-1e30f);
+  const auto cover = [&](const Vec3& centre, float radius) {
+    const Vec2 c = Vec2(lightViewProj_ * Vec4(centre, 1.0f));
+    const float r = radius / extent;  // the orthographic view spans 2 across 2 x extent
+    lo = glm::min(lo, c - r);
+    hi = glm::max(hi, c + r);
+  };
+  instances_.ForEachCaster([&](const Mat4& model, const GpuMesh& mesh) {
+    const Vec3 half = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    cover(Vec3(model * Vec4(mesh.boundsMin + half, 1.0f)), glm::length(half) * scale);
+  });
+  for (const SkinnedDraw& d : skinned_)
+    if (!d.transparent) cover((d.boundsMin + d.boundsMax) * 0.5f, glm::length(d.boundsMax - d.boundsMin) * 0.5f);
+  lo = glm::max(lo, Vec2(-1.0f));
+  hi = glm::min(hi, Vec2(1.0f));
+  if (lo.x >= hi.x || lo.y >= hi.y) return false;  // nothing casts into the sun's box
+  const float texels = static_cast<float>(size);
+  // Two texels of room keep the linear filter at the rectangle's edge off stale depths.
+  const int x0 = std::max(0, static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * texels)) - 2);
+  const int y0 = std::max(0, static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * texels)) - 2);
+  const int x1 = std::min(size, static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * texels)) + 2);
+  const int y1 = std::min(size, static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * texels)) + 2);
+  shadowRect_ = Vec4(lo * 0.5f + 0.5f, hi * 0.5f + 0.5f);
   shadowMap_.Bind();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+  glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   shadow_.program.Use();
@@ -76,6 +107,8 @@ void WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   DrawSkinned(false);
   stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
+  return true;
 }
 
 void WorldDrawer::SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec3& eye,
@@ -92,6 +125,7 @@ void WorldDrawer::SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec
   // Far props fade into the sky instead of popping at the far plane.
   glUniform2f(lit.fog, farClip * 0.6f, farClip);
   glUniform1i(lit.shadowMap, 1);
+  glUniform4fv(lit.shadowRect, 1, &shadowRect_[0]);
 }
 
 void WorldDrawer::DrawSkinned(bool transparent) const {
@@ -119,9 +153,9 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   skinnedStream_.Upload();
   const Vec3 forward = cam.transform().forward();
   eye_ = eye;
-  const bool shadows = s.quality.shadows && s.quality.shadowMapSize > 0 && !cam.orthographic &&
+  bool shadows = s.quality.shadows && s.quality.shadowMapSize > 0 && !cam.orthographic &&
                        (instances_.instanceCount() > 0 || !skinned_.empty());
-  if (shadows) DrawShadowMap(s, eye, forward);
+  if (shadows) shadows = DrawShadowMap(s, eye, forward);
 
   glBindFramebuffer(GL_FRAMEBUFFER, fb);
   const Vec4 r = cam.rect;
@@ -186,9 +220,55 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   ++stats_.cameras;
 }
 
+void WorldDrawer::DrawInterfaceModels(World& world, const FrameSettings& s, int x, int y, int w, int h,
+                                      int screenW, int screenH) {
+  const RenderWorld* rw = world.GetSystem<RenderWorld>();
+  if (!rw) return;
+  const float sw = static_cast<float>(std::max(screenW, 1)), sh = static_cast<float>(std::max(screenH, 1));
+  // Deep enough for a model of any reasonable size in canvas units.
+  const Mat4 viewProj = glm::orthoLH_NO(0.0f, sw, 0.0f, sh, -100000.0f, 100000.0f);
+  const Mat4 m = glm::transpose(viewProj);
+  const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (int i = 0; i < 6; ++i) frustum_[i] = planes[i] / std::max(glm::length(Vec3(planes[i])), 1e-6f);
+  // A model less than two pixels across (one in a holder left at the canvas's own scale) is not
+  // seen: it would cost its posing and its triangles for nothing.
+  minRadius_ = 1.0f;
+  GatherInterface(*rw, s);
+  minRadius_ = 0.0f;
+  if (instances_.instanceCount() == 0 && skinned_.empty()) return;
+  // The viewer stands far in front of the screen: the rim sees the models face on, and no fog.
+  const Vec3 eye(sw * 0.5f, sh * 0.5f, -1.0e7f);
+  instances_.Prepare(eye);
+  skinnedStream_.Upload();
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  SetLitUniforms(lit_, viewProj, eye, kSky, 1.0e9f);
+  instances_.DrawOpaque();
+  DrawSkinned(false);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  instances_.DrawTransparent();
+  DrawSkinned(true);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
+  stats_.instances += instances_.instanceCount();
+  stats_.skinned += skinned_.size();
+}
+
 void WorldDrawer::Draw(World& world, const FrameSettings& s, unsigned framebuffer, int x, int y, int w,
                        int h) {
   stats_ = {};
+  interfaceModels_ = 0;
   const RenderWorld* rw = world.GetSystem<RenderWorld>();
   // The sky behind everything, unless the first camera clears the whole screen itself.
   const Camera* firstCam = nullptr;

@@ -22,6 +22,7 @@ class World;
 class Camera;
 class RenderWorld;
 class Renderer;
+class SceneObject;
 }  // namespace dd
 
 namespace dd::frontend {
@@ -54,6 +55,15 @@ class WorldDrawer {
   // Draws into the rectangle (x, y, w, h) of `framebuffer`: GL pixels from its bottom-left
   // corner, the device's screen (cameras' rects are fractions of it).
   void Draw(World& world, const FrameSettings& s, unsigned framebuffer, int x, int y, int w, int h);
+  // The models that live inside the interface (a doll shown in a popup), drawn over the
+  // interface drawn so far, into the rectangle (x, y, w, h) of the bound framebuffer where the
+  // device's screen of screenW x screenH pixels is shown. An overlay canvas's units are the
+  // screen's pixels, y up; they are looked at from the front (-z), lit by the same sun.
+  void DrawInterfaceModels(World& world, const FrameSettings& s, int x, int y, int w, int h, int screenW,
+                           int screenH);
+  // Whether the last world pass met such models (cheap to ask before breaking the interface's
+  // batch for them).
+  [[nodiscard]] bool hasInterfaceModels() const { return interfaceModels_ > 0; }
   [[nodiscard]] const WorldDrawStats& stats() const { return stats_; }
 
  private:
@@ -64,11 +74,13 @@ class WorldDrawer {
     Vec4 emission;
     bool transparent;
     bool mirrored;
+    Vec3 boundsMin, boundsMax;  // of the posed vertices, world space
   };
   struct Lit {
     ShaderProgram program;
     int viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1,
-        cameraPos = -1, fogColor = -1, fog = -1, shadowMap = -1;
+        cameraPos = -1, fogColor = -1, fog = -1, shadowMap = -1,
+        shadowRect = -1;
     bool Build(const char* defines);
   };
   struct Shadow {
@@ -78,10 +90,13 @@ class WorldDrawer {
   };
 
   void Gather(const RenderWorld& rw, const Camera& cam, const FrameSettings& s);
+  void GatherInterface(const RenderWorld& rw, const FrameSettings& s);
+  [[nodiscard]] static bool InInterface(const SceneObject& o);
   void AddRenderer(Renderer& r, const FrameSettings& s);
   void DrawCamera(const RenderWorld& rw, const Camera& cam, const FrameSettings& s, unsigned fb,
                   int x, int y, int w, int h, bool first);
-  void DrawShadowMap(const FrameSettings& s, const Vec3& eye, const Vec3& forward);
+  // False when nothing casts into the sun's box (the camera then draws without shadows).
+  bool DrawShadowMap(const FrameSettings& s, const Vec3& eye, const Vec3& forward);
   // The posed skinned renderers (opaque or transparent; for shadows, the opaque ones) with the
   // program in use.
   void DrawSkinned(bool transparent) const;
@@ -100,6 +115,7 @@ class WorldDrawer {
   RenderTarget shadowMap_;
   std::unique_ptr<ParticleSimulator> particles_;
   Mat4 lightViewProj_{1.0f};
+  Vec4 shadowRect_{0.0f};  // the part of the map drawn this frame: uv of its corners
   Vec3 lightDir_ = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
   Vec3 eye_{0.0f};
   WorldDrawStats stats_;
@@ -107,6 +123,9 @@ class WorldDrawer {
   Vec4 frustum_[6]{};
   [[nodiscard]] bool Visible(const Mat4& model, const GpuMesh& mesh) const;
   std::size_t culled_ = 0;
+  std::size_t interfaceModels_ = 0;
+  // Smaller models are not drawn (the interface's pass: under two pixels across).
+  float minRadius_ = 0.0f;
 };
 
 }  // namespace dd::frontend

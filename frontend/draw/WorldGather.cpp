@@ -11,6 +11,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "frontend/draw/ParticleSimulator.h"
 #include "frontend/draw/WorldDrawer.h"
 
@@ -49,10 +50,18 @@ float Radius(const Mat4& model, const GpuMesh& mesh) {
 
 }  // namespace
 
+bool WorldDrawer::InInterface(const SceneObject& o) {
+  for (const SceneObject* p = o.parent(); p; p = p->parent())
+    if (p->GetComponent<Canvas>()) return true;
+  return false;
+}
+
 bool WorldDrawer::Visible(const Mat4& model, const GpuMesh& mesh) const {
   const Vec3 center = Vec3(model * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
+  const float size = Radius(model, mesh);
+  if (size < minRadius_) return false;
   // The margin keeps casters just outside the view casting their shadows into it.
-  const float radius = Radius(model, mesh) + 3.0f;
+  const float radius = size + 3.0f;
   for (const Vec4& p : frustum_)
     if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
   return true;
@@ -77,12 +86,13 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings& s) {
       }
       inst.color = ToVec(base);
       inst.emission = ToVec(emission);
-      // A caster narrower than two of the shadow map's texels (an eye, a button) leaves no shadow
-      // worth its triangles.
+      // A caster less than four of the shadow map's texels across (an eye, a cheek, a button)
+      // lies against a larger part whose shadow holds its own: it leaves no shadow worth its
+      // triangles, which a software rasteriser sets up one by one on the main thread.
       const float texel = s.quality.shadowMapSize > 0
                               ? 2.0f * kShadowExtent / static_cast<float>(s.quality.shadowMapSize)
                               : 0.0f;
-      const bool casts = !transparent && !LiesFlat(inst.model, *gpu) && Radius(inst.model, *gpu) >= texel;
+      const bool casts = !transparent && !LiesFlat(inst.model, *gpu) && Radius(inst.model, *gpu) >= 2.0f * texel;
       instances_.Add(gpu, r.sharedMaterial(0), transparent, casts, inst);
       return;
     }
@@ -92,6 +102,12 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings& s) {
       if (!mesh) return;
       const GpuMesh* gpu = meshes_->Get(sk.sharedMesh.data, *mesh);
       if (!gpu) return;
+      // Too small to be seen (the interface's pass), judged before posing: the renderer's own
+      // scale is the posed mesh's, near enough.
+      if (minRadius_ > 0.0f && Radius(r.transform().localToWorldMatrix(), *gpu) < minRadius_) {
+        ++culled_;
+        return;
+      }
       if (gpu->skinned) sk.ComputeSkinMatrices(boneScratch_);
       if (gpu->skinned && !boneScratch_.empty() && boneScratch_.size() == mesh->bindposes.size()) {
         // The posed mesh follows its bones: as if it moved with the first one, the view test
@@ -102,12 +118,17 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings& s) {
         }
         const std::uint32_t first = skinnedStream_.Add(*gpu, boneScratch_);
         skinned_.push_back({gpu, first, ToVec(base), ToVec(emission), transparent,
-                            glm::determinant(glm::mat3(boneScratch_[0])) < 0.0f});
+                            glm::determinant(glm::mat3(boneScratch_[0])) < 0.0f, skinnedStream_.lastMin(),
+                            skinnedStream_.lastMax()});
         return;
       }
       // Without bones to pose it, the mesh is drawn as it was modelled, where the renderer is.
       MeshInstance inst;
       inst.model = r.transform().localToWorldMatrix();
+      if (!Visible(inst.model, *gpu)) {
+        ++culled_;
+        return;
+      }
       inst.color = ToVec(base);
       inst.emission = ToVec(emission);
       instances_.Add(gpu, r.sharedMaterial(0), transparent, !transparent, inst);
@@ -155,10 +176,25 @@ void WorldDrawer::Gather(const RenderWorld& rw, const Camera& cam, const FrameSe
   culled_ = 0;
   for (Renderer* r : rw.renderers()) {
     if (!r || !cam.DrawsLayer(r->gameObject().layer)) continue;
+    // A model inside the interface (the crying doll of a popup) is placed in the canvas's
+    // units, not in the world: it is drawn with the interface.
+    if (InInterface(r->gameObject())) {
+      ++interfaceModels_;
+      continue;
+    }
     AddRenderer(*r, s);
   }
   particles_->Emit(batch_, cam, s.quality.particleLayers);
   stats_.culled += culled_;
+}
+
+void WorldDrawer::GatherInterface(const RenderWorld& rw, const FrameSettings& s) {
+  instances_.Clear();
+  skinned_.clear();
+  skinnedStream_.Clear();
+  culled_ = 0;
+  for (Renderer* r : rw.renderers())
+    if (r && r->isActiveAndEnabled() && InInterface(r->gameObject())) AddRenderer(*r, s);
 }
 
 }  // namespace dd::frontend

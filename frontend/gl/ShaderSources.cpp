@@ -49,6 +49,7 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform highp sampler2DShadow uShadowMap;
+uniform vec4 uShadowRect;  // the part of the map drawn this frame (uv of its corners)
 layout(location = 0) out vec4 fragColor;
 
 float Shadow(vec3 n) {
@@ -56,7 +57,7 @@ float Shadow(vec3 n) {
   return 1.0;
 #else
   vec3 p = vLightPos.xyz * 0.5 + 0.5;  // the sun's projection is orthographic: w is 1
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  if (any(lessThan(p.xy, uShadowRect.xy)) || any(greaterThan(p.xy, uShadowRect.zw)) || p.z >= 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - dot(n, -uLightDir)), 0.0008);
   // One tap compares the four nearest texels and blends the answers (the map's linear filter):
   // a soft edge for less than half the reads of a 3x3 comparison, which a software rasteriser
@@ -208,7 +209,7 @@ const ShaderSource kBlitShader{"blit", R"GLSL(
 #ifdef DD_VERTEX
 out vec2 vUv;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vec2 p = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
   vUv = p;
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -217,7 +218,8 @@ void main() {
 in vec2 vUv;
 uniform sampler2D uImage;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
+// The world's alpha is 1 everywhere (its clears are opaque and its blending keeps them so).
+void main() { fragColor = texture(uImage, vUv); }
 #endif
 )GLSL"};
 

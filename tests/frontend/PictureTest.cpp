@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "FixtureWorld.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderAssets.h"
 #include "frontend/Frontend.h"
 
 namespace dd::frontend::test {
@@ -65,6 +68,37 @@ INSTANTIATE_TEST_SUITE_P(Screens, FixturePicture, ::testing::Values(Screen{0, 0}
                            return info.param.w ? std::to_string(info.param.w) + "x" + std::to_string(info.param.h)
                                                : std::string("Window");
                          });
+
+// A model inside the interface (a popup's doll) lies over the panel that holds it, where the
+// canvas puts it, on the window's screen and on the game's lowered one; the world's camera does
+// not draw it.
+TEST_P(FixturePicture, ModelInsideTheInterfaceShowsOverItsPanel) {
+  FixtureWorld fx(GetParam().w, GetParam().h);
+  SceneObject* model = fx.world.CreateObject("Doll", fx.panel);
+  model->transform().SetLocalScale(Vec3(120.0f));  // canvas units per metre
+  model->AddComponent<MeshFilter>()->SetSharedMesh(RenderAssets::Global().GetMesh("mesh:box?size=1"));
+  auto material = std::make_shared<Material>();
+  material->color = Color(0.1f, 0.9f, 0.2f, 1);
+  model->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  fx.world.Frame(1.0f / 60.0f);
+  const std::string path = TempPng("dd_interface_model.png");
+  ASSERT_TRUE(RenderOffscreen(fx.world, 540, 960, path, 2));
+  Picture pic;
+  ASSERT_TRUE(pic.Load(path));
+  // 120 reference units at 0.5 px each: a 60 px square in the panel's middle, green where the
+  // panel is blue (lit by the sun, so darker than its own colour).
+  const int cx = 270, cy = 480 + 250;
+  const auto greenish = [&](int x, int y) {
+    const auto* p = pic.At(x, y);
+    return p[1] > p[0] + 60 && p[1] > p[2] + 60;
+  };
+  int inside = 0;
+  for (int y = cy - 28; y <= cy + 28; ++y)
+    for (int x = cx - 28; x <= cx + 28; ++x) inside += greenish(x, y) ? 1 : 0;
+  EXPECT_GT(inside, 57 * 57 * 9 / 10) << "the model over the panel";
+  EXPECT_FALSE(greenish(cx - 40, cy)) << "the model larger than the canvas makes it";
+  EXPECT_FALSE(greenish(cx + 40, cy));
+}
 
 }  // namespace
 }  // namespace dd::frontend::test

@@ -249,5 +249,33 @@ TEST(GameWindow, ScriptedPictureOfTheApplication) {
   EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
+TEST(GameWindow, DollFixOfferShowsTheCryingDollOverItsPopup) {
+  // The first day lost at its doll checker: the blue dress picked up, the runner moved on to
+  // the checker, which opens the offer. The crying copy of the doll sits in the popup's left
+  // half, a model inside the interface: drawn over the popup's panel, not under it.
+  const auto dir = TempDir();
+  const auto script = dir / "doll_fix_offer.json";
+  std::ofstream(script) << R"({"seed": 12, "store": {"VisibleLevelId": 1, "LevelNo": 0}, "services": {"online": true},
+    "steps": [{"until": {"scene": 1}, "timeout": 15}, {"wait": 0.5}, {"click": "BUTTON_Play"}, {"wait": 0.5},
+              {"touch": "down", "at": [200, 600]}, {"touch": "up"},
+              {"set": {"field:GameManager.Player.position": [1.5, 0, 1.0]}}, {"wait": 4},
+              {"set": {"field:GameManager.Player.position": [-1.5, 0, 34]}},
+              {"until": {"active:GameManager.UI.DollFixOfferPanel": true}, "timeout": 15}, {"wait": 2}]})";
+  const auto shot = dir / "offer.png";
+  std::filesystem::remove(shot);
+  const std::string cmd = std::string(DD_DOLLDASH) + " --fresh --log-level warn --script " + script.string() +
+                          " --screenshot " + shot.string() + " --at 30 > " + (dir / "offer.log").string() + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  Picture pic;
+  ASSERT_TRUE(pic.Load(shot.string()));
+  // Below the title, in the popup's left half: the doll's own colours where the panel's pale
+  // pink would be.
+  const float panel[3] = {1.0f, 240.0f / 255.0f, 246.0f / 255.0f};
+  const int x0 = 130, y0 = 200, x1 = 230, y1 = 410;
+  const int area = (x1 - x0) * (y1 - y0);
+  EXPECT_LT(pic.Count(panel, 40, x0, y0, x1, y1), area * 3 / 4) << "the popup's panel hides the doll";
+  EXPECT_GT(pic.Count(panel, 40, x0, y0, x1, y1), area / 10) << "no popup around the doll";
+}
+
 }  // namespace
 }  // namespace dd::frontend::test

@@ -295,7 +295,7 @@ void BodyManager::CheckCondition(std::string_view keySuffix, std::span<const int
   const auto listed = [levelNo](std::span<const int> levels) {
     return std::find(levels.begin(), levels.end(), levelNo) != levels.end();
   };
-  PlayerType levelType;
+  PlayerType levelType = PlayerType::Girl;  // read only when inLevel
   const bool inLevel = LevelType(levelType);
   if (listed(resetLevels))
     for (PlayerType t : kAllTypes) GameData::WriteInt(key(t), 0);

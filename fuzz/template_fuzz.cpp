@@ -1,11 +1,13 @@
 // Content templates: any bytes either fail to parse or compile and build into a world, with the
-// broken parts skipped and reported, never a fault. The compiled document writes back as JSON
-// that parses to the same document.
+// broken parts skipped and reported, never a fault. The document writes back as JSON that parses
+// to the same document, and a built object written out as a template builds again into an
+// object that writes the same.
 #include <memory>
 
 #include "FuzzSupport.h"
 #include "engine/content/ContentDiagnostics.h"
 #include "engine/content/Json.h"
+#include "engine/content/ObjectWriter.h"
 #include "engine/content/ResourceLibrary.h"
 #include "engine/content/Template.h"
 #include "engine/content/TemplateBuilder.h"
@@ -24,6 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dd::World world;
   dd::ContentDiagnostics diag(false);
   dd::TemplateBuilder builder(world, diag, library, true);
-  (void)builder.BuildRoots(*tmpl);
+  const auto roots = builder.BuildRoots(*tmpl);
+  // Only a whole, clean build is expected to write back exactly: a skipped part is reported.
+  if (roots.size() != 1 || !roots[0] || !diag.empty()) return 0;
+  auto written = std::make_shared<dd::Json>(dd::WriteObject(*roots[0]));
+  auto again = dd::Template::Compile(written, "fuzz/written", library);
+  if (!again) dd::fuzz::RoundTripFailed("a written object does not compile");
+  dd::World world2;
+  dd::ContentDiagnostics diag2(false);
+  dd::TemplateBuilder builder2(world2, diag2, library, true);
+  const auto roots2 = builder2.BuildRoots(*again);
+  if (roots2.size() != 1 || !roots2[0] || !diag2.empty()) dd::fuzz::RoundTripFailed("a written object does not build");
+  if (dd::WriteObject(*roots2[0]) != *written) dd::fuzz::RoundTripFailed("a built object changed on re-read");
   return 0;
 }

@@ -76,7 +76,8 @@ int RunSim(const Options& o, const SimOptions& s) {
   result.PrintSummary(std::cout);
   if (!s.report.empty()) {
     std::ofstream out(s.report);
-    out << result.ToJson().dump(2) << "\n";
+    // A stored text need not be UTF-8 (a damaged store): shown with replacement characters.
+    out << result.ToJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     if (!out) std::fprintf(stderr, "dolldash sim: could not write the report %s\n", s.report.c_str());
   }
   return result.passed ? 0 : 1;

@@ -44,6 +44,10 @@ bool SavedItems::Load(std::vector<int>& out) {
   const KeyValueStore& store = GameData::Store();
   if (!store.HasKey(kKey)) return false;
   const std::string text = store.GetString(kKey);
+  if (text.empty() && store.GetString(kKey, "?") == "?") {
+    LogWarn("stored '{}' is not text (a list of item numbers like 0,2,5); no saved item is shown", kKey);
+    return true;
+  }
   if (Parse(text, out)) return true;
   LogWarn("stored '{}' holds '{}', not a list of item numbers like 0,2,5; no saved item is shown", kKey, text);
   return true;

@@ -76,7 +76,17 @@ SavingData::LoadResult SavingData::GetData() {
   const KeyValueStore& store = GameData::Store();
   const std::string key = Key();
   const std::string text = store.GetString(key);
-  if (text.empty()) return LoadResult::NotSaved;
+  if (text.empty()) {
+    // The store answers its fallback for a value of another type: two fallbacks tell it apart
+    // from an empty text, and such a value is reported but left as it is.
+    if (store.HasKey(key) && store.GetString(key, "?") == "?") {
+      LogWarn("saved outfit '{}' ({}): the stored value is not text; the outfit is not loaded and "
+              "the record keeps its values",
+              key, path.empty() ? name : path);
+      return LoadResult::Malformed;
+    }
+    return LoadResult::NotSaved;
+  }
   return ReadText(text, key);
 }
 
@@ -100,6 +110,13 @@ SavingData::LoadResult SavingData::ReadText(std::string_view text, std::string_v
       numbers[g].push_back(v);
     }
   }
+  // The game writes the five categories and item numbers 0 (nothing) and up; anything else did
+  // not come from a save.
+  for (int c : numbers[0])
+    if (c < 0 || c > static_cast<int>(WearableCategory::Shoes))
+      return refuse("category " + std::to_string(c) + " is not one of 0 to 4");
+  for (int n : numbers[1])
+    if (n < 0) return refuse("item number " + std::to_string(n) + " is below 0");
   Split(savedStrings[2], ',', savedSubStrings);
   std::vector<std::string> colourTexts = savedSubStrings;
   if (numbers[0].size() != numbers[1].size() || numbers[0].size() != colourTexts.size())

@@ -1,5 +1,6 @@
 #include "game/core/GameManager.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -82,8 +83,12 @@ void GameManager::LevelStart() {
 void GameManager::LevelComplete() {
   Report("Complete");
   if (GameData::LvlsRemaining() > 0) GameData::SetLvlsRemaining(GameData::LvlsRemaining() - 1);
-  GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
-  GameData::SetLevelNo(GameData::LevelNo() + 1);
+  // A damaged store may hold the largest number already; the count stops there.
+  const auto next = [](std::int32_t n) {
+    return n < std::numeric_limits<std::int32_t>::max() ? n + 1 : n;
+  };
+  GameData::SetVisibleLevelId(next(GameData::VisibleLevelId()));
+  GameData::SetLevelNo(next(GameData::LevelNo()));
   UI->SwitchPanel(Panel::LevelComplete);
 }
 

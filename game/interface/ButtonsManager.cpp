@@ -1,5 +1,7 @@
 #include "game/interface/ButtonsManager.h"
 
+#include <limits>
+
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/World.h"
 #include "game/core/GameData.h"
@@ -43,8 +45,12 @@ void ButtonsManager::BUTTON_Skip() {
 
 void ButtonsManager::OnRewarded() {
   if (GameData::LvlsRemaining() > 0) GameData::SetLvlsRemaining(GameData::LvlsRemaining() - 1);
-  GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
-  GameData::SetLevelNo(GameData::LevelNo() + 1);
+  // A damaged store may hold the largest number already; the count stops there.
+  const auto next = [](std::int32_t n) {
+    return n < std::numeric_limits<std::int32_t>::max() ? n + 1 : n;
+  };
+  GameData::SetVisibleLevelId(next(GameData::VisibleLevelId()));
+  GameData::SetLevelNo(next(GameData::LevelNo()));
   ReloadActiveScene();
 }
 

@@ -1,6 +1,8 @@
 #include "game/interface/NextUnlock.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -32,6 +34,8 @@ void NextUnlock::Fields(FieldVisitor& f) {
 
 int NextUnlock::StepIndex(int visibleLevelId, int tableLength) {
   const int n = visibleLevelId;
+  // A damaged store can hold the smallest number: no step, rather than an overflow.
+  if (n < std::numeric_limits<int>::min() + 2) return -1;
   if (n - 2 < tableLength) return n - 2;
   if (n > 17) return n % 9;
   return n % 9 - 2;
@@ -45,7 +49,7 @@ void NextUnlock::Setup() {
   // without a step, which shows no bar, as an empty slot does.
   if (index < 0 || index >= length) {
     LogWarn("NextUnlock '{}': Next_Unlock has {} steps, none for level {} (step {}); bar hidden",
-            gameObject().Path(), length, GameData::VisibleLevelId() - 1, index);
+            gameObject().Path(), length, static_cast<std::int64_t>(GameData::VisibleLevelId()) - 1, index);
     gameObject().SetActive(false);
     return;
   }

@@ -269,7 +269,10 @@ class Session {
       std::string err;
       const json actual = ScenarioRunner::Query(app_, q, err);
       if (!err.empty() || !ScenarioRunner::Matches(expected, actual)) {
-        if (detail) *detail = q + " is " + (err.empty() ? actual.dump() : "error: " + err) + ", wanted " + expected.dump();
+        // A stored text need not be UTF-8 (a damaged store): shown with replacement characters.
+        if (detail)
+          *detail = q + " is " + (err.empty() ? actual.dump(-1, ' ', false, json::error_handler_t::replace) : "error: " + err) +
+                    ", wanted " + expected.dump();
         return false;
       }
     }
@@ -439,7 +442,8 @@ void ScenarioResult::PrintSummary(std::ostream& out) const {
   }
   for (const ExpectationRecord& e : expectations)
     out << "  " << (e.ok ? "ok  " : "FAIL") << " step " << e.step << " expect " << e.query << " = "
-        << e.expected.dump() << (e.ok ? "" : " but was " + e.actual.dump()) << "\n";
+        << e.expected.dump()
+        << (e.ok ? "" : " but was " + e.actual.dump(-1, ' ', false, json::error_handler_t::replace)) << "\n";
   out << "  analytics records: " << analytics.size() << ", stored settings: " << store.size() << "\n";
   out << (passed ? "PASSED" : "FAILED") << " after " << gameSeconds << " s of game time\n";
 }

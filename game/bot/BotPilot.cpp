@@ -277,6 +277,10 @@ void BotPilot::Run(PlayerManager& player) {
       FingerDown(Screen() * kTouchPoint);
       // A careless player taps and lets the runner go.
       tapPending_ = settings_.careless;
+    } else if (fingerDown_ && InStage() > kLookTime + 1.0) {
+      // The press went nowhere (a popup over the touch field took it): lift and press again.
+      FingerUp();
+      stageSince_ = now_;
     }
     return;
   }

@@ -172,23 +172,30 @@ class NameCollector final : public FieldVisitor {
   void Visit(const char* name, const FieldRef&) override { names.emplace_back(name); }
 };
 
+// Reads each declared field its key names. Content sets a few of a type's many fields, so once
+// every key (`wanted` of them) has found its field the rest of the list is passed over.
 class KeyMatcher final : public FieldVisitor {
  public:
-  KeyMatcher(FieldReader& reader, const Json& object, std::string& path)
-      : reader_(reader), object_(object), path_(path) {}
+  KeyMatcher(FieldReader& reader, const Json& object, std::string& path, std::size_t wanted)
+      : reader_(reader), keys_(object.get_ref<const Json::object_t&>()), path_(path), wanted_(wanted) {}
   void Visit(const char* name, const FieldRef& field) override {
-    auto it = object_.find(name);
-    if (it == object_.end()) return;
-    ++matched;
-    PathGuard g(path_, ".", name);
-    reader_.Read(field, *it, path_);
+    if (matched >= wanted_) return;
+    const std::string_view n(name);
+    for (const auto& [key, value] : keys_) {
+      if (key != n) continue;
+      ++matched;
+      PathGuard g(path_, ".", n);
+      reader_.Read(field, value, path_);
+      return;
+    }
   }
   std::size_t matched = 0;
 
  private:
   FieldReader& reader_;
-  const Json& object_;
+  const Json::object_t& keys_;
   std::string& path_;
+  std::size_t wanted_;
 };
 
 }  // namespace
@@ -205,10 +212,10 @@ void FieldReader::ReadFields(void* target, void (*visit)(void*, FieldVisitor&), 
     Report(IssueKind::WrongKind, fieldPath, fmt::format("expected an object of fields, got {}", JsonKindName(object)));
     return;
   }
-  KeyMatcher matcher(*this, object, fieldPath);
-  visit(target, matcher);
   std::size_t skipped = 0;
   for (std::string_view s : skip) skipped += object.contains(s) ? 1 : 0;
+  KeyMatcher matcher(*this, object, fieldPath, object.size() - std::min(skipped, object.size()));
+  visit(target, matcher);
   if (matcher.matched + skipped >= object.size()) return;
   NameCollector names;
   visit(target, names);
@@ -343,17 +350,26 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
 }
 
 SceneObject* FieldReader::ResolveRefObject(const Json& v, const std::string& path, bool allowComponentKeys) {
-  if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) {
+  // One pass over the keys without items(), whose proxies build strings: thousands of bone
+  // references go through here on every scene load.
+  const Json* ref = nullptr;
+  const std::string* unknownKey = nullptr;
+  if (v.is_object()) {
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "ref") ref = &*it;
+      else if (!(allowComponentKeys && (key == "component" || key == "index")) && !unknownKey) unknownKey = &key;
+    }
+  }
+  if (!ref || !ref->is_string()) {
     Report(IssueKind::WrongKind, path, fmt::format("expected {{\"ref\": \"path\"}} or null, got {}", JsonKindName(v)));
     return nullptr;
   }
-  for (const auto& [key, val] : v.items()) {
-    if (key == "ref") continue;
-    if (allowComponentKeys && (key == "component" || key == "index")) continue;
-    Report(IssueKind::Format, path, fmt::format("unknown key '{}' in a reference", key));
+  if (unknownKey) {
+    Report(IssueKind::Format, path, fmt::format("unknown key '{}' in a reference", *unknownKey));
     return nullptr;
   }
-  const std::string& target = v["ref"].get_ref<const std::string&>();
+  const std::string& target = ref->get_ref<const std::string&>();
   if (!ctx_.scope.allowRefs) {
     Report(IssueKind::Format, path, "a data asset cannot reference scene objects");
     return nullptr;

@@ -1,13 +1,34 @@
 #include "engine/content/RefScope.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/scene/World.h"
 
 namespace dd {
 
+// Bone paths share long beginnings ("Hips/Spine/Chest/...") and differ near the end, so the
+// length and the last bytes tell them apart; hashing every byte cost as much as the walk saved.
+std::size_t RefScope::PathHash::operator()(std::string_view path) const noexcept {
+  std::uint64_t tail[2] = {0, 0};
+  const std::size_t n = std::min(path.size(), sizeof tail);
+  std::memcpy(tail, path.data() + path.size() - n, n);
+  std::uint64_t h = (tail[0] ^ (path.size() * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+  h = (h ^ tail[1] ^ (h >> 29)) * 0xC4CEB9FE1A85EC53ull;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
 SceneObject* RefScope::Resolve(std::string_view path) const {
   if (!path.empty() && path.front() == '/') return world ? world->Find(path.substr(1)) : nullptr;
+  if (!resolved) return Walk(path);
+  if (auto it = resolved->find(path); it != resolved->end()) return it->second;
+  SceneObject* found = Walk(path);
+  if (found) resolved->emplace(path, found);
+  return found;
+}
+
+SceneObject* RefScope::Walk(std::string_view path) const {
   while (path.starts_with("./")) path.remove_prefix(2);
   if (roots) {
     const auto slash = path.find('/');

@@ -4,6 +4,7 @@
 // scene's root objects, or by an absolute world path ("/Canvas/GamePlay").
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dd {
@@ -18,11 +19,21 @@ struct RefScope {
   bool allowRefs = true;                              // data assets hold no references
   // False in the validator's scratch world, where absolute paths cannot be checked.
   bool checkAbsolute = true;
+  // Paths already resolved in this scope, while its objects neither move nor get renamed (a
+  // template's field pass): the character models name the same bones from dozens of renderers.
+  // The keys view the content document's strings, which outlive the pass.
+  struct PathHash {
+    std::size_t operator()(std::string_view path) const noexcept;
+  };
+  std::unordered_map<std::string_view, SceneObject*, PathHash>* resolved = nullptr;
 
   // The object `path` names, or null.
   [[nodiscard]] SceneObject* Resolve(std::string_view path) const;
   // The path that names `target` here: relative when it is inside, "/" + world path otherwise.
   [[nodiscard]] std::string PathOf(const SceneObject& target) const;
+
+ private:
+  [[nodiscard]] SceneObject* Walk(std::string_view path) const;
 };
 
 }  // namespace dd

@@ -61,6 +61,8 @@ void TemplateBuilder::BuildFile(const Template& t, SceneObject* parent, std::vec
   fs.scope = RefScope{};
   fs.scope.world = &world_;
   fs.scope.checkAbsolute = !validate_;
+  fs.resolved.clear();
+  fs.scope.resolved = &fs.resolved;
   if (t.isScene()) fs.scope.roots = &fs.roots;
   else fs.scope.root = fs.roots.empty() ? nullptr : fs.roots.front();
 

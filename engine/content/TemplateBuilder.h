@@ -9,6 +9,8 @@
 // a component of an unknown type is left out, a field with a wrong value keeps its default.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/ContentDiagnostics.h"
@@ -50,6 +52,7 @@ class TemplateBuilder {
     const Template* t = nullptr;
     bool report = false;
     RefScope scope;
+    std::unordered_map<std::string_view, SceneObject*, RefScope::PathHash> resolved;  // the scope's paths, per pass
     std::vector<SceneObject*> roots;
     std::vector<PendingFields> fields;
     std::vector<PendingOverrides> overrides;

@@ -41,24 +41,49 @@ void CollectTree(const SceneObject& o, float alpha, std::vector<UiSystem::DrawIt
   for (const SceneObject* ch : o.children()) CollectTree(*ch, alpha, out);
 }
 
-SceneObject* HitTree(SceneObject& o, bool blocked, const Vec2& p) {
+}  // namespace
+
+std::uint8_t UiSystem::RoleOf(const Component& c) {
+  const std::type_info* type = &typeid(c);
+  const auto roleOf = [&c] {
+    return static_cast<std::uint8_t>((dynamic_cast<const Graphic*>(&c) ? kGraphic : 0) |
+                                     (dynamic_cast<const CanvasGroup*>(&c) ? kGroup : 0));
+  };
+  std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % roles_.size();
+  for (std::size_t probe = 0; probe < roles_.size(); ++probe, i = (i + 1) % roles_.size()) {
+    RoleSlot& slot = roles_[i];
+    if (slot.type == type) return slot.role;
+    if (!slot.type) {
+      slot.type = type;
+      slot.role = roleOf();
+      return slot.role;
+    }
+  }
+  return roleOf();  // more types than slots: asked every time
+}
+
+SceneObject* UiSystem::HitTree(SceneObject& o, bool blocked, const Vec2& p) {
   if (!o.activeSelf() || o.destroyed()) return nullptr;
-  if (const CanvasGroup* g = GroupOn(o))
-    blocked = g->ignoreParentGroups ? !g->blocksRaycasts : (blocked || !g->blocksRaycasts);
+  // The first canvas group counts, as GetComponent would find it.
+  for (const auto& c : o.components()) {
+    if (!c->IsAlive() || !(RoleOf(*c) & kGroup)) continue;
+    const auto* g = static_cast<const CanvasGroup*>(c.get());
+    if (g->enabled()) blocked = g->ignoreParentGroups ? !g->blocksRaycasts : (blocked || !g->blocksRaycasts);
+    break;
+  }
   const auto& kids = o.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
     if (SceneObject* hit = HitTree(**it, blocked, p)) return hit;
   if (blocked) return nullptr;
   for (const auto& c : o.components()) {
-    const auto* gr = dynamic_cast<const Graphic*>(c.get());
-    if (!gr || !gr->raycastTarget || !gr->isActiveAndEnabled()) continue;
+    if (!(RoleOf(*c) & kGraphic)) continue;
+    const auto* gr = static_cast<const Graphic*>(c.get());
+    if (!gr->raycastTarget || !gr->isActiveAndEnabled()) continue;
     const RectTransform* rt = gr->rectTransform();
     if (rt && rt->ContainsScreenPoint(p)) return &o;
   }
   return nullptr;
 }
-
-}  // namespace
 
 UiSystem& UiSystem::Install(World& world) {
   if (UiSystem* ui = world.GetSystem<UiSystem>()) return *ui;

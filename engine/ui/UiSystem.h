@@ -11,6 +11,7 @@
 // lays every element out again (the cost of that walk is paid only on a change).
 #include <array>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -50,8 +51,20 @@ class UiSystem final : public WorldSystem {
   void Add(Canvas& c);
   void Remove(Canvas& c);
   void SortCanvases();
+  SceneObject* HitTree(SceneObject& o, bool blocked, const Vec2& p);
+
+  // What a component's type is to the hit test, found once per type: the hit test asks it of
+  // every component of every interface object on each finger move, and a dynamic_cast there was
+  // most of a frame's cost.
+  enum Role : std::uint8_t { kGraphic = 1, kGroup = 2 };
+  struct RoleSlot {
+    const std::type_info* type = nullptr;
+    std::uint8_t role = 0;
+  };
+  std::uint8_t RoleOf(const Component& c);
 
   World& world_;
+  std::array<RoleSlot, 128> roles_{};  // open addressing by type
   std::vector<Canvas*> canvases_;
   std::vector<std::uint64_t> canvasOrder_;  // when each was enabled, to keep ties stable
   std::uint64_t nextOrder_ = 0;

@@ -11,10 +11,15 @@ int DollMeshLibrary::BoneIndex(std::string_view bone) const {
   return -1;
 }
 
-std::shared_ptr<Mesh> DollMeshLibrary::Build(std::string_view meshName) const {
+const DollMeshDef* DollMeshLibrary::Find(std::string_view meshName) const {
   const DollMeshDef* def = nullptr;
   for (const auto& m : meshes)
     if (m.name == meshName) def = &m;
+  return def;
+}
+
+std::shared_ptr<Mesh> DollMeshLibrary::Build(std::string_view meshName) const {
+  const DollMeshDef* def = Find(meshName);
   if (!def) {
     LogWarn("doll mesh library '{}' has no mesh named '{}'", path, meshName);
     return nullptr;

@@ -81,6 +81,8 @@ struct DollMeshLibrary : DataAsset {
     f("meshes", meshes);
   }
 
+  // The entry named `meshName`, or null.
+  [[nodiscard]] const DollMeshDef* Find(std::string_view meshName) const;
   // Index of the bone named `bone`, or -1.
   [[nodiscard]] int BoneIndex(std::string_view bone) const;
   // The mesh named `meshName`, built from its parts; null (warned, naming the library) when the

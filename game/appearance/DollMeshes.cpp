@@ -1,5 +1,6 @@
 #include "game/appearance/DollMeshes.h"
 
+#include "engine/content/ResourceLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
 #include "game/appearance/DollMeshLibrary.h"
@@ -7,16 +8,38 @@
 namespace dd::game {
 namespace {
 
-std::shared_ptr<Mesh> BuildFromPath(std::string_view path) {
+// The library a doll path names and the mesh's name in it; null (warned) when either is wrong.
+std::shared_ptr<DollMeshLibrary> LibraryOf(std::string_view path, std::string_view& meshName) {
   const std::string_view rest = path.substr(DollMeshes::kScheme.size());
   const std::size_t slash = rest.rfind('/');
   if (slash == std::string_view::npos || slash == 0 || slash + 1 == rest.size()) {
     LogWarn("doll mesh path '{}' is not doll:<library>/<mesh>", path);
     return nullptr;
   }
-  const auto library = LoadDataAsset<DollMeshLibrary>(rest.substr(0, slash));
-  if (!library) return nullptr;  // the loader has said why
-  return library->Build(rest.substr(slash + 1));
+  meshName = rest.substr(slash + 1);
+  return LoadDataAsset<DollMeshLibrary>(rest.substr(0, slash));  // null: the loader has said why
+}
+
+std::shared_ptr<Mesh> BuildFromPath(std::string_view path) {
+  std::string_view meshName;
+  const auto library = LibraryOf(path, meshName);
+  return library ? library->Build(meshName) : nullptr;
+}
+
+// Whether a Mesh asset path loads, answered for content checks. A skinned doll mesh always builds
+// once its library lists it, so it is not built here: loading a scene checks every renderer's
+// mesh, and most wardrobe items are never worn in a run. Anything else is built to find out.
+bool MeshLoads(const ResourceLibrary& library, const std::string& path) {
+  if (DollMeshes::IsDollPath(path)) {
+    std::string_view meshName;
+    const auto dolls = LibraryOf(path, meshName);
+    if (!dolls) return false;
+    const DollMeshDef* def = dolls->Find(meshName);
+    if (def && def->positions.empty()) return true;
+    return DollMeshes::Global().Get(path) != nullptr;
+  }
+  if (ResourceLibrary::IsRecipe(path)) return RenderAssets::Global().GetMesh(path) != nullptr;
+  return library.Exists(path);
 }
 
 }  // namespace
@@ -66,6 +89,7 @@ void DollMeshes::RegisterLoader() {
     if (IsDollPath(p)) return Global().Get(p);
     return RenderAssets::Global().GetMesh(p);
   });
+  ResourceLibrary::RegisterAssetCheck(Mesh::kAssetType, &MeshLoads);
 }
 
 }  // namespace dd::game

@@ -257,7 +257,8 @@ bool TrackPlanner::Plan(LookJudge& judge) {
   z0_ = at.z;
   const float speed = std::max(1.0f, player.MovementManager ? player.MovementManager->ForwordSpeed : 8.0f);
   rowDepth_ = speed * kRowSeconds;
-  rows_ = std::min(maxRows_, static_cast<int>(std::ceil((zEnd_ - z0_) / rowDepth_)) + 1);
+  constexpr int kHorizonRows = static_cast<int>(kHorizonSeconds / kRowSeconds);
+  rows_ = std::min({maxRows_, kHorizonRows, static_cast<int>(std::ceil((zEnd_ - z0_) / rowDepth_)) + 1});
   if (rows_ < 2) {
     targetX_ = at.x;
     targetSeconds_ = kLookAhead;
@@ -302,11 +303,13 @@ bool TrackPlanner::Plan(LookJudge& judge) {
   }
 
   judge.SetColourFixes(fixes);
+  // What starts past the last row planned is left for a later plan.
+  const float zLast = std::min(zEnd_, z0_ + static_cast<float>(rows_) * rowDepth_);
   for (const Entry& e : entries_) {
     if (!e.wasLive) continue;
     if (e.kind == Kind::Pickup && static_cast<const Pickable&>(*e.component).flag) continue;
     Reach r;
-    if (!ReachOf(e, r) || r.z1 + radius_ < z0_ || r.z0 - radius_ > zEnd_) continue;
+    if (!ReachOf(e, r) || r.z1 + radius_ < z0_ || r.z0 - radius_ > zLast) continue;
     int teleportRow = -1, teleportLane = -1;
     if (e.kind == Kind::Pool) {
       // The dive centres the runner on the pool and takes its steering for the way down and up.
@@ -357,20 +360,24 @@ bool TrackPlanner::Plan(LookJudge& judge) {
         next_[cell] = static_cast<int>(land);
         continue;
       }
+      // Straight on first, then one lane each way, then two: on a tie the calmer move stays.
+      const float* ahead = &value_[static_cast<std::size_t>((row + 1) * kLanes)];
       float bestNext = kNone;
       int choice = lane;
-      for (int d = 0; d <= reach; ++d) {
-        for (int sign : {1, -1}) {
-          if (d == 0 && sign < 0) continue;
-          const int to = lane + sign * d;
-          if (to < 0 || to >= kLanes) continue;
-          const float v = value_[static_cast<std::size_t>((row + 1) * kLanes + to)] - kLaneCost * static_cast<float>(d * d);
-          if (v > bestNext + 1e-4f) {
-            bestNext = v;
-            choice = to;
-          }
+      const auto consider = [&](int to, int d) {
+        if (to < 0 || to >= kLanes) return;
+        const float v = ahead[to] - kLaneCost * static_cast<float>(d * d);
+        if (v > bestNext + 1e-4f) {
+          bestNext = v;
+          choice = to;
         }
-      }
+      };
+      static_assert(reach == 2, "the moves below are written out for a reach of two lanes");
+      consider(lane, 0);
+      consider(lane + 1, 1);
+      consider(lane - 1, 1);
+      consider(lane + 2, 2);
+      consider(lane - 2, 2);
       value_[cell] = here + bestNext;
       next_[cell] = (row + 1) * kLanes + choice;
     }

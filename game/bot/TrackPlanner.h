@@ -31,6 +31,10 @@ class TrackPlanner {
   // runner steered at a point ahead on the path keeps ahead of it.
   static constexpr float kRowSeconds = 1.0f / 24.0f;
   static constexpr float kLookAhead = 0.3f;  // seconds of running to the point steered at
+  // Seconds of track planned: from ten seconds ahead any lane can still be reached, so what
+  // lies further on does not change the way chosen now, and a long level costs no more a frame
+  // than a short one.
+  static constexpr float kHorizonSeconds = 10.0f;
   // Margins around an object's reach: a good one is aimed at inside its edges, a bad one is
   // passed with room to spare (the runner leads the path a little).
   static constexpr float kAimMargin = 0.25f;

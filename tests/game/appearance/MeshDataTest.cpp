@@ -156,5 +156,25 @@ TEST_F(MeshDataTest, ABadDollMeshPathWarnsOnce) {
   EXPECT_EQ(logs.Count(LogLevel::Warn, "'doll:nowhere' is not doll:<library>/<mesh>"), 1);
 }
 
+// Loading a character checks every renderer's mesh path: a listed skinned mesh passes without
+// being built (it is built when first drawn or copied), a wrong one is still caught.
+TEST_F(MeshDataTest, CheckingDollMeshPathsBuildsNoMeshAndCatchesWrongOnes) {
+  ResourceLibrary fresh(ResourceLibrary::DefaultRoot());  // no answers cached yet
+  DollMeshes::Global().Clear();
+  const struct {
+    const char* path;
+    bool loads;
+  } cases[] = {
+      {"doll:characters/girl/wardrobe/Body_FullBody", true},
+      {"doll:characters/girl/wardrobe/NoSuchItem", false},
+      {"doll:characters/nobody/wardrobe/Body_FullBody", false},
+      {"mesh:cone?height=1", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fresh.AssetExists(Mesh::kAssetType, c.path), c.loads) << c.path;
+  EXPECT_EQ(DollMeshes::Global().size(), 1u);  // only the failed lookup, remembered so it warns once
+  EXPECT_EQ(logs.Count(LogLevel::Warn, "no mesh named 'NoSuchItem'"), 1);
+  EXPECT_NE(DollMeshes::Global().Get("doll:characters/girl/wardrobe/Body_FullBody"), nullptr);
+}
+
 }  // namespace
 }  // namespace dd::game

@@ -43,7 +43,7 @@ class PlatformBridge final : public WorldSystem {
   // The engine's own platform class; its static field "currentActivity" is the running activity.
   static constexpr const char* kPlayerClass = "com.dolldash.engine.PlayerActivity";
   // The call log keeps the newest calls up to this many.
-  static constexpr std::size_t kMaxLoggedCalls = 10000;
+  static constexpr std::size_t kMaxLoggedCalls = 2000;
 
   PlatformBridge() = default;
   PlatformBridge(const PlatformBridge&) = delete;

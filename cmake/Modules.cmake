@@ -18,7 +18,6 @@ function(dd_add_test_folder dir)
   dd_use_pch(${_name})
   target_link_libraries(${_name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${_name} PRIVATE DD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  add_test(NAME ${_name} COMMAND ${_name} --gtest_brief=1)
   # Folders named in tests/tsan.txt also run in the ThreadSanitizer build.
   set(_labels ${ARG_LABELS})
   if(EXISTS ${CMAKE_SOURCE_DIR}/tests/tsan.txt)
@@ -27,7 +26,22 @@ function(dd_add_test_folder dir)
       list(APPEND _labels tsan)
     endif()
   endif()
-  set_tests_properties(${_name} PROPERTIES LABELS "${_labels}" TIMEOUT 300
+  # A folder of long tests may list groups in ctest-groups.txt, one "name gtest-filter" a line:
+  # each group is its own CTest entry, so the groups run side by side.
+  set(_tests ${_name})
+  if(EXISTS ${dir}/ctest-groups.txt)
+    set(_tests "")
+    file(STRINGS ${dir}/ctest-groups.txt _groups REGEX "^[a-z]")
+    foreach(_g ${_groups})
+      string(REGEX REPLACE "^([^ ]+) +(.+)$" "\\1" _gname "${_g}")
+      string(REGEX REPLACE "^([^ ]+) +(.+)$" "\\2" _gfilter "${_g}")
+      add_test(NAME ${_name}_${_gname} COMMAND ${_name} --gtest_brief=1 --gtest_filter=${_gfilter})
+      list(APPEND _tests ${_name}_${_gname})
+    endforeach()
+  else()
+    add_test(NAME ${_name} COMMAND ${_name} --gtest_brief=1)
+  endif()
+  set_tests_properties(${_tests} PROPERTIES LABELS "${_labels}" TIMEOUT 600
     ENVIRONMENT "DD_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 

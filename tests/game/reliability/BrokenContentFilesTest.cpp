@@ -15,6 +15,8 @@
 #include "engine/content/ContentValidator.h"
 #include "engine/content/ResourceLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/registry.h"
 #include "game/sim/ScenarioRunner.h"
 #include "game/sim/ScenarioScript.h"
 
@@ -71,6 +73,9 @@ const BrokenLevel kCases[] = {
 class BrokenContentFiles : public testing::Test {
  protected:
   void SetUp() override {
+    // The validator knows the game's components only once they are registered (a game started
+    // earlier in the same process would have done it).
+    RegisterGameTypes(TypeRegistry::Global());
     std::string tmpl = (fs::temp_directory_path() / "dolldash-content-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     root_ = fs::path(tmpl) / "content";

@@ -135,14 +135,21 @@ def gather(runs, frontend_text):
                   (b or {}).get("error_message", "BM_LevelInPlayFrame did not run"))
     b = find(runs, "BM_LevelInPlayFrame/sites:1")
     if b and not b.get("error_occurred"):
+        frames = int(b["frames"])
         named = int(b["allocs_tween_start"] + b["allocs_sequence_start"] + b["allocs_pickup_apply"])
+        # Records that did not fit the table cannot be sorted; they count against the game.
         outside = int(b["allocs_unexplained"] + b["allocs_not_recorded"])
-        t.add(g, "allocations in play outside the named moments", outside, "", "0", outside == 0,
-              f"{named} inside them: {int(b['allocs_tween_start'])} tween starts, "
-              f"{int(b['allocs_sequence_start'])} sequence starts, {int(b['allocs_pickup_apply'])} pickup applies, "
-              f"in {int(b['frames'])} frames")
+        services = int(b["allocs_service_calls"])
+        t.add(g, "allocations per frame in play outside the named moments, game and engine", outside / frames,
+              "", "0", outside == 0,
+              f"{outside} in {frames} frames; {named} inside the named moments: {int(b['allocs_tween_start'])} "
+              f"tween starts, {int(b['allocs_sequence_start'])} sequence starts, "
+              f"{int(b['allocs_pickup_apply'])} pickup applies")
+        t.add(g, "allocations per frame in play in the simulated services", services / frames, "", "", None,
+              f"{services} in {frames} frames: the outside services' own records, where a phone's SDK works")
     else:
-        t.missing(g, "allocations in play outside the named moments", "0", "BM_LevelInPlayFrame/sites:1 did not run")
+        t.missing(g, "allocations per frame in play outside the named moments, game and engine", "0",
+                  "BM_LevelInPlayFrame/sites:1 did not run")
 
     b = find(runs, "BM_SceneReload")
     if b and not b.get("error_occurred"):

@@ -130,21 +130,28 @@ AllocSiteReport ClassifyRecordedAllocations() {
   if (count == 0) return report;
   const SymbolTable table;
   std::unordered_map<std::string, std::size_t> sites, serviceSites;
+  // DD_ALLOC_SITES=FILE writes every sorted allocation's named frames there, deeper than the
+  // sites' few, for chasing one down.
+  std::unordered_map<std::string, std::size_t> stacks;
+  const char* dumpPath = std::getenv("DD_ALLOC_SITES");
   for (std::size_t i = 0; i < count; ++i) {
     const AllocRecord& r = records[i];
     ++report.total;
     Moment moment = Moment::None;
-    std::string where;
+    std::string where, stack;
     int named = 0;
     for (int f = 1; f < r.depth; ++f) {
       const std::string* name = table.Find(r.frames[f]);
       if (!name) continue;
       if (moment == Moment::None) moment = MomentOf(*name, table);
+      if (dumpPath) stack += "    " + *name + "\n";
       if (!IsNoise(*name) && named < kSiteDepth) {
         where += (named ? " < " : "") + Short(*name);
         ++named;
       }
     }
+    if (dumpPath && (moment == Moment::None || moment == Moment::Service))
+      ++stacks[(moment == Moment::Service ? "service\n" : "outside\n") + stack];
     switch (moment) {
       case Moment::Tween: ++report.tweenStart; break;
       case Moment::Sequence: ++report.sequenceStart; break;
@@ -164,6 +171,14 @@ AllocSiteReport ClassifyRecordedAllocations() {
   std::sort(report.unexplainedSites.begin(), report.unexplainedSites.end(), byCount);
   report.serviceSites.assign(serviceSites.begin(), serviceSites.end());
   std::sort(report.serviceSites.begin(), report.serviceSites.end(), byCount);
+  if (dumpPath) {
+    std::vector<std::pair<std::string, std::size_t>> sorted(stacks.begin(), stacks.end());
+    std::sort(sorted.begin(), sorted.end(), byCount);
+    if (FILE* out = std::fopen(dumpPath, "w")) {
+      for (const auto& [stack, n] : sorted) std::fprintf(out, "%zux %s\n", n, stack.c_str());
+      std::fclose(out);
+    }
+  }
   return report;
 }
 

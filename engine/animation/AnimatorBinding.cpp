@@ -1,6 +1,7 @@
 #include "engine/animation/AnimatorBinding.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -18,6 +19,19 @@ SceneObject* FindByName(SceneObject& root, const std::string& name) {
     if (SceneObject* found = FindByName(*ch, name)) return found;
   }
   return nullptr;
+}
+
+// The one value a curve gives at every time, when it has one: keys that all hold it with flat
+// tangents (a stepped key's infinite tangent holds the value too).
+bool ConstantCurve(const AnimationCurve& c, float& value) {
+  const auto& keys = c.keys();
+  value = keys.empty() ? 0.0f : keys.front().value;
+  for (const Keyframe& k : keys) {
+    if (k.value != value) return false;
+    if (std::isfinite(k.inTangent) && k.inTangent != 0.0f) return false;
+    if (std::isfinite(k.outTangent) && k.outTangent != 0.0f) return false;
+  }
+  return true;
 }
 
 SceneObject* FindBone(SceneObject& root, const std::string& key) {
@@ -44,8 +58,12 @@ void AnimatorBinding::Bind(SceneObject& root, const AnimatorController& controll
     tracks.reserve(clip->tracks.size());
     for (const AnimationTrack& t : clip->tracks) {
       const int b = BoneFor(root, t.bone, rest);
-      tracks.push_back(b);
+      BoundTrack& bt = tracks.emplace_back();
+      bt.bone = b;
       if (b < 0) continue;
+      bt.constant = ConstantCurve(t.x, bt.value.x) && ConstantCurve(t.y, bt.value.y) &&
+                    ConstantCurve(t.z, bt.value.z);
+      if (bt.constant) bt.rotation = Euler(bt.value);
       Bone& bone = bones_[static_cast<std::size_t>(b)];
       (t.property == AnimatedProperty::RotationEuler ? bone.rotates : bone.moves) = true;
     }
@@ -127,15 +145,14 @@ void AnimatorBinding::Add(int clipIndex, float clipTime, float weight, Pose& pos
   const AnimationClip* clip = controller_ ? controller_->Clip(clipIndex) : nullptr;
   if (!clip) return;
   for (std::size_t t = 0; t < tracks.size(); ++t) {
-    const int b = tracks[t];
-    if (b < 0) continue;
-    BonePose& bp = pose[static_cast<std::size_t>(b)];
+    const BoundTrack& bt = tracks[t];
+    if (bt.bone < 0) continue;
+    BonePose& bp = pose[static_cast<std::size_t>(bt.bone)];
     const AnimationTrack& track = clip->tracks[t];
-    const Vec3 v = track.Sample(clipTime);
     if (track.property == AnimatedProperty::PositionOffset) {
-      bp.offset += v * weight;
+      bp.offset += (bt.constant ? bt.value : track.Sample(clipTime)) * weight;
     } else {
-      Quat q = Euler(v);
+      Quat q = bt.constant ? bt.rotation : Euler(track.Sample(clipTime));
       if (glm::dot(bp.rotation, q) < 0.0f) q = -q;
       bp.rotation += q * weight;
       bp.rotationWeight += weight;

@@ -83,7 +83,15 @@ class AnimatorBinding {
   const AnimatorController* controller_ = nullptr;
   std::vector<BoneKey> keys_;
   std::vector<Bone> bones_;
-  std::vector<std::vector<int>> trackBones_;      // [clip][track] -> bone, -1 when missing
+  // A track as bound: its bone, and for a track that holds one value throughout (a bone a clip
+  // only sets), that value and its rotation, so that it is not sampled every frame.
+  struct BoundTrack {
+    int bone = -1;  // -1 when missing
+    bool constant = false;
+    Vec3 value{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+  };
+  std::vector<std::vector<BoundTrack>> trackBones_;  // [clip][track]
   std::vector<std::vector<Receiver>> receivers_;  // [clip][event]
 };
 

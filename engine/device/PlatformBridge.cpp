@@ -32,12 +32,39 @@ PlatformClassDef* PlatformBridge::Lookup(std::string_view name) {
   return it == classes_.end() ? nullptr : it->second.get();
 }
 
+PlatformBridge::PlatformBridge() {
+  // Every entry the log can hold is made here, once: names of platform classes and members are
+  // short, and a call passes a few arguments.
+  constexpr std::size_t kNameRoom = 48, kArgRoom = 4;
+  calls_.reserve(kMaxLoggedCalls);
+  spare_.resize(kMaxLoggedCalls);
+  for (PlatformCall& c : spare_) {
+    c.className.reserve(kNameRoom);
+    c.member.reserve(kNameRoom);
+    c.args.reserve(kArgRoom);
+  }
+}
+
+void PlatformBridge::ClearCalls() {
+  for (PlatformCall& c : calls_) spare_.push_back(std::move(c));
+  calls_.clear();
+}
+
 std::size_t PlatformBridge::Record(PlatformCallKind kind, std::string_view className,
                                    std::string_view member, std::span<const PlatformValue> args) {
-  if (calls_.size() >= kMaxLoggedCalls)
-    calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(kMaxLoggedCalls / 2));
-  calls_.push_back(
-      {kind, std::string(className), std::string(member), {args.begin(), args.end()}, {}});
+  if (calls_.size() >= kMaxLoggedCalls) {
+    const auto dropped = static_cast<std::ptrdiff_t>(kMaxLoggedCalls / 2);
+    for (auto it = calls_.begin(); it != calls_.begin() + dropped; ++it) spare_.push_back(std::move(*it));
+    calls_.erase(calls_.begin(), calls_.begin() + dropped);
+  }
+  if (spare_.empty()) spare_.emplace_back();
+  PlatformCall& c = calls_.emplace_back(std::move(spare_.back()));
+  spare_.pop_back();
+  c.kind = kind;
+  c.className.assign(className);
+  c.member.assign(member);
+  c.args.assign(args.begin(), args.end());
+  c.error.clear();
   return calls_.size() - 1;
 }
 
@@ -85,8 +112,10 @@ PlatformValue PlatformBridge::Invoke(PlatformCallKind kind, PlatformClassDef* de
                                      const PlatformObject* self, std::string_view member,
                                      std::span<const PlatformValue> args) {
   const bool isStatic = kind == PlatformCallKind::CallStatic;
-  const std::string& className =
-      def ? def->name() : (self && !self->isNull() ? self->className() : std::string());
+  // A view, not a copy: a conditional between a name and an empty string would copy the name.
+  const std::string_view className =
+      def ? std::string_view(def->name())
+          : (self && !self->isNull() ? std::string_view(self->className()) : std::string_view());
   const std::size_t entry = Record(kind, className, member, args);
   if (!isStatic && (!self || self->isNull()))
     Fail(entry, fmt::format("called {}() on a null platform object", member));

@@ -45,7 +45,7 @@ class PlatformBridge final : public WorldSystem {
   // The call log keeps the newest calls up to this many.
   static constexpr std::size_t kMaxLoggedCalls = 2000;
 
-  PlatformBridge() = default;
+  PlatformBridge();
   PlatformBridge(const PlatformBridge&) = delete;
   PlatformBridge& operator=(const PlatformBridge&) = delete;
 
@@ -61,7 +61,7 @@ class PlatformBridge final : public WorldSystem {
 
   [[nodiscard]] const std::vector<PlatformCall>& calls() const { return calls_; }
   [[nodiscard]] int CountCalls(std::string_view member) const;
-  void ClearCalls() { calls_.clear(); }
+  void ClearCalls();
 
  private:
   friend class PlatformClass;
@@ -76,6 +76,9 @@ class PlatformBridge final : public WorldSystem {
 
   std::map<std::string, std::unique_ptr<PlatformClassDef>, std::less<>> classes_;
   std::vector<PlatformCall> calls_;
+  // Log entries dropped from the log, kept with their strings' room to be written over: a call
+  // made during play (a vibration at a gate) then logs without allocating.
+  std::vector<PlatformCall> spare_;
   int nextId_ = 1;
 };
 

@@ -25,6 +25,9 @@ struct PhysicsWorld::Impl {
   int pairTests = 0;
   std::vector<int> candidates;
   std::vector<int> queryScratch;
+  // Lists a body joining or leaving reuses: a knock-over obstacle gets its body during play.
+  std::vector<Collider*> bodyColliders;
+  std::vector<int> bodySlots, bodyReshaped;
 
   void FindPairs();
   void TestSlot(int s);
@@ -130,9 +133,11 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rb.physics_ = this;
   rb.physicsSlot_ = b;
   // The colliders at and below the body now move with it, up to any body further down.
-  std::vector<Collider*> below;
+  std::vector<Collider*>& below = impl_->bodyColliders;
+  below.clear();
   rb.gameObject().GetComponentsInChildren(below);
-  std::vector<int> reshaped;
+  std::vector<int>& reshaped = impl_->bodyReshaped;
+  reshaped.clear();
   for (Collider* c : below) {
     if (c->physics_ != this) continue;
     const int s = c->physicsSlot_;
@@ -151,8 +156,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   const int b = rb.physicsSlot_;
   rb.physics_ = nullptr;
   rb.physicsSlot_ = -1;
-  const std::vector<int> colliders = impl_->dynamics.body(b).colliders;
-  std::vector<int> reshaped;
+  // A copy: re-attaching the colliders changes the body's own list.
+  std::vector<int>& colliders = impl_->bodySlots;
+  colliders = impl_->dynamics.body(b).colliders;
+  std::vector<int>& reshaped = impl_->bodyReshaped;
+  reshaped.clear();
   for (int s : colliders) {
     const int now = BodyFor(*impl_->slots[s].collider);
     Attach(s, now);

@@ -159,6 +159,12 @@ T& World::AddSystem(Args&&... args) {
 
 template <class T>
 T* World::GetSystem() const {
+  // Asked for many times a frame: the type's own name pointer is compared first, which within
+  // one executable settles it without the name comparison a type_index makes for every other
+  // system in the list.
+  const char* const name = typeid(T).name();
+  for (const auto& [type, sys] : systems_)
+    if (type.name() == name) return static_cast<T*>(sys.get());
   for (const auto& [type, sys] : systems_)
     if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
   for (const auto& [type, sys] : systems_)

@@ -145,9 +145,13 @@ void AnalyticsPlatformSim::LogEvent(std::string_view name,
     log_.Write("platform", "dropped", {{"name", name}, {"reason", dropped}});
     return;
   }
-  log_.Write("platform", "event", {{"name", name}, {"parameters", ParametersJson(parameters)}});
+  if (log_.enabled())
+    log_.Write("platform", "event", {{"name", name}, {"parameters", ParametersJson(parameters)}});
   std::lock_guard lock(mutex_);
-  last_ = PlatformEventRecord{std::string(name), parameters};
+  // Written over in place: an impression's event comes during play, with the same parameters.
+  if (!last_) last_.emplace();
+  last_->name.assign(name);
+  last_->parameters = parameters;
   auto it = counts_.find(name);
   if (it == counts_.end()) it = counts_.emplace(std::string(name), 0).first;
   ++it->second;

@@ -11,10 +11,12 @@ void AttributionSim::TrackAdRevenue(const AttributionAdRevenue& revenue) {
   if (revenue.source != kAttributionSourcePrimary && revenue.source != kAttributionSourceSecondary) {
     LogWarn("attribution: advert revenue from unknown source '{}'", revenue.source);
   }
-  log_.Write("attribution", "ad_revenue",
-             {{"source", revenue.source}, {"revenue", revenue.revenue},
-              {"currency", revenue.currency}, {"network", revenue.network},
-              {"unit", revenue.unit}, {"placement", revenue.placement}});
+  // Revenue arrives with every impression, during play: the fields are built for a log that writes.
+  if (log_.enabled())
+    log_.Write("attribution", "ad_revenue",
+               {{"source", revenue.source}, {"revenue", revenue.revenue},
+                {"currency", revenue.currency}, {"network", revenue.network},
+                {"unit", revenue.unit}, {"placement", revenue.placement}});
   std::lock_guard lock(mutex_);
   lastRevenue_ = revenue;
   ++revenueCount_;

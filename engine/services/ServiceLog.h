@@ -38,6 +38,8 @@ class ServiceLog {
   // `fields` must be a JSON object (or null for none).
   void Write(std::string_view channel, std::string_view event, const LogFields& fields = {});
 
+  // Whether Write writes: a service that calls often may skip building the fields when not.
+  [[nodiscard]] bool enabled() const { return enabled_; }
   [[nodiscard]] const std::filesystem::path& Dir() const { return dir_; }
   [[nodiscard]] static std::filesystem::path FileOf(const std::filesystem::path& dir,
                                                     std::string_view channel);

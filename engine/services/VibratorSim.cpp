@@ -10,7 +10,8 @@ void VibratorSim::Vibrate(int milliseconds) {
     LogWarn("vibrator: a pulse of {} ms is ignored", milliseconds);
     return;
   }
-  log_.Write("device", "vibrate", {{"ms", milliseconds}});
+  // A pulse comes with every gate and pickup; its fields are built only for a log that writes.
+  if (log_.enabled()) log_.Write("device", "vibrate", {{"ms", milliseconds}});
   std::lock_guard lock(mutex_);
   ++count_;
   last_ = milliseconds;

@@ -93,6 +93,7 @@ void TrackPlanner::Clear() {
   entries_.clear();
   rows_ = 0;
   rampsTaken_ = 0;
+  stale_ = true;
 }
 
 void TrackPlanner::Scan(Level& level, PlayerManager& player) {
@@ -254,30 +255,18 @@ bool TrackPlanner::Plan(LookJudge& judge) {
   if (!scanned_ || !player_) return false;
   const PlayerManager& player = *player_;
   const Vec3 at = player.transform().position();
-  z0_ = at.z;
   const float speed = std::max(1.0f, player.MovementManager ? player.MovementManager->ForwordSpeed : 8.0f);
-  rowDepth_ = speed * kRowSeconds;
-  constexpr int kHorizonRows = static_cast<int>(kHorizonSeconds / kRowSeconds);
-  rows_ = std::min({maxRows_, kHorizonRows, static_cast<int>(std::ceil((zEnd_ - z0_) / rowDepth_)) + 1});
-  if (rows_ < 2) {
-    targetX_ = at.x;
-    targetSeconds_ = kLookAhead;
-    pathWorth_ = 0.0f;
-    return true;
-  }
-  const std::size_t cells = static_cast<std::size_t>(rows_) * kLanes;
-  std::fill_n(best_.begin(), cells, 0.0f);
-  std::fill_n(bad_.begin(), cells, 0.0f);
-  std::fill_n(teleport_.begin(), cells, -1);
 
   // Which reference items a pickup ahead can still bring (a fix is not needed for those), and
   // how far ahead a colour can still be mended.
   unsigned obtainable = 0;
   std::array<float, LookJudge::kCategories> fixes;
   fixes.fill(-std::numeric_limits<float>::infinity());
+  bool changed = false;  // something taken, gone or come back
   for (Entry& e : entries_) {
     const bool live = Live(e.component, e.collider);
     if (e.kind == Kind::Ramp && e.wasLive && !live) ++rampsTaken_;
+    if (live != e.wasLive) changed = true;
     e.wasLive = live;
     if (live && (e.kind == Kind::Spray || e.kind == Kind::Pool)) {
       Reach r;
@@ -297,12 +286,46 @@ bool TrackPlanner::Plan(LookJudge& judge) {
     }
     if (!live || e.kind != Kind::Pickup) continue;
     const auto& p = static_cast<const Pickable&>(*e.component);
+    if (p.flag != e.wasFlagged) changed = true;  // taken by its trigger, still showing
+    e.wasFlagged = p.flag;
     Reach r;
     if (!p.flag && ReachOf(e, r) && r.z0 > at.z && judge.IsWantedPickup(p))
       obtainable |= 1u << static_cast<unsigned>(p.WearableItemInfo.ItemCategory);
   }
 
   judge.SetColourFixes(fixes);
+  // The last plan stands while the runner is still in its first rows and nothing it was made
+  // from has changed.
+  const int rowsIn = rows_ >= 2 ? static_cast<int>(std::floor((at.z - z0_) / rowDepth_)) : -1;
+  if (stale_ || changed || speed != plannedSpeed_ || obtainable != plannedObtainable_ || fixes != plannedFixes_ ||
+      rowsIn < 0 || rowsIn >= kReplanRows || rowsIn >= rows_ - 1) {
+    stale_ = false;
+    plannedSpeed_ = speed;
+    plannedObtainable_ = obtainable;
+    plannedFixes_ = fixes;
+    Replan(judge, at, speed, obtainable);
+  } else {
+    Follow(at);
+  }
+  return true;
+}
+
+void TrackPlanner::Replan(const LookJudge& judge, const Vec3& at, float speed, unsigned obtainable) {
+  z0_ = at.z;
+  rowDepth_ = speed * kRowSeconds;
+  constexpr int kHorizonRows = static_cast<int>(kHorizonSeconds / kRowSeconds);
+  rows_ = std::min({maxRows_, kHorizonRows, static_cast<int>(std::ceil((zEnd_ - z0_) / rowDepth_)) + 1});
+  if (rows_ < 2) {
+    targetX_ = at.x;
+    targetSeconds_ = kLookAhead;
+    pathWorth_ = 0.0f;
+    return;
+  }
+  const std::size_t cells = static_cast<std::size_t>(rows_) * kLanes;
+  std::fill_n(best_.begin(), cells, 0.0f);
+  std::fill_n(bad_.begin(), cells, 0.0f);
+  std::fill_n(teleport_.begin(), cells, -1);
+
   // What starts past the last row planned is left for a later plan.
   const float zLast = std::min(zEnd_, z0_ + static_cast<float>(rows_) * rowDepth_);
   for (const Entry& e : entries_) {
@@ -383,8 +406,13 @@ bool TrackPlanner::Plan(LookJudge& judge) {
     }
   }
 
+  Follow(at);
+}
+
+void TrackPlanner::Follow(const Vec3& at) {
   // Follow the best path a quarter of a second ahead, or up to the booster it takes.
-  int cell = LaneOf(at.x);
+  const int first = std::clamp(static_cast<int>(std::floor((at.z - z0_) / rowDepth_)), 0, rows_ - 1);
+  int cell = first * kLanes + LaneOf(at.x);
   pathWorth_ = value_[static_cast<std::size_t>(cell)];
   const int ahead = std::max(1, static_cast<int>(std::lround(kLookAhead / kRowSeconds)));
   for (int i = 0; i < ahead; ++i) {
@@ -393,8 +421,7 @@ bool TrackPlanner::Plan(LookJudge& judge) {
     cell = n;
   }
   targetX_ = XOf(cell % kLanes);
-  targetSeconds_ = std::max(0.05f, static_cast<float>(cell / kLanes) * kRowSeconds);
-  return true;
+  targetSeconds_ = std::max(0.05f, static_cast<float>(cell / kLanes - first) * kRowSeconds);
 }
 
 }  // namespace dd::game

@@ -3,13 +3,19 @@
 // lanes and rows; every live track object puts its worth (LookJudge) on the cells from which the
 // runner's collider would touch it; a pass from the finish back to the runner finds the path of
 // most worth that a finger can steer (a row lets the runner move a lane or so), with boosters
-// carrying the path to where they land. Replanned every frame, so what the rival takes, what
-// the player already wears and a stumble all count at once.
+// carrying the path to where they land. The grid is planned again whenever what it rests on
+// changes (an object taken or gone, a colour fix or a wanted pickup passed, a change of speed)
+// and at least every few rows; in between the runner follows the last plan from wherever it
+// now is, so what the rival takes, what the player already wears and a stumble still count at
+// once, without the whole grid every frame.
 //
 // The grid is sized when the level is scanned; planning allocates nothing.
+#include <array>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
+#include "game/bot/LookJudge.h"
 
 namespace dd {
 class Collider;
@@ -20,7 +26,6 @@ class SceneObject;
 namespace dd::game {
 
 class Level;
-class LookJudge;
 class PlayerManager;
 
 class TrackPlanner {
@@ -41,6 +46,9 @@ class TrackPlanner {
   static constexpr float kAvoidMargin = 0.35f;
   // How long an advert's loading overlay keeps the finger off the touch field, in seconds.
   static constexpr float kOverlaySeconds = 1.0f;
+  // Rows run on one plan before it is made again though nothing changed: the worth of what lies
+  // ahead also follows the look, which a gate can change without taking anything away.
+  static constexpr int kReplanRows = 3;
 
   // Finds the level's track objects and sizes the grid; call once the level has been spawned and
   // the player set up.
@@ -67,6 +75,7 @@ class TrackPlanner {
     Ref<SceneObject> landing;  // boosters: where the boost ends
     bool slide = false;        // boosters: only z is carried
     bool wasLive = true;       // ramps: for counting the ones taken
+    bool wasFlagged = false;   // pickups: already taken when last planned
   };
   struct Reach {
     float x0, x1, z0, z1;
@@ -83,6 +92,10 @@ class TrackPlanner {
   // A booster (teleportRow >= 0) carries the path to that row, in `teleportLane` for a jump and
   // in the same lane for a slide (teleportLane -1); `touches`: the collider stays on the way.
   void Mark(const Reach& r, float worth, int teleportRow, int teleportLane, bool touches);
+  // The grid pass: marks what lies ahead from the runner at `at` and finds the best paths.
+  void Replan(const LookJudge& judge, const Vec3& at, float speed, unsigned obtainable);
+  // Follows the last plan from `at`, which lies within it.
+  void Follow(const Vec3& at);
 
   bool scanned_ = false;
   Ref<PlayerManager> player_;
@@ -101,6 +114,11 @@ class TrackPlanner {
   std::vector<char> teleportTouches_;  // the runner meets what lies on the way
   std::vector<float> teleportWorth_;   // the worth of the booster, pool or extinguisher itself
   std::vector<int> next_;      // the cell the best path goes to from here
+  // What the last plan rested on; a difference plans again.
+  bool stale_ = true;
+  float plannedSpeed_ = 0.0f;
+  unsigned plannedObtainable_ = 0;
+  std::array<float, LookJudge::kCategories> plannedFixes_{};
   float targetX_ = 0.0f, targetSeconds_ = 0.25f, pathWorth_ = 0.0f;
   int rampsTaken_ = 0;
 };

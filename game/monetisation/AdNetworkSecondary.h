@@ -53,6 +53,9 @@ class AdNetworkSecondary final : public AdNetworkBase {
     std::vector<Subscription> events;
     CallHandle load;
     bool loading = false;
+    // Room for every subscription a loaded advert takes (the app-open advert's five), so a load
+    // that lands during play does not grow the list.
+    Slot() { events.reserve(5); }
     void Drop();
   };
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -100,52 +102,99 @@ struct Impression {
   std::string_view formatPrefix;
   std::string_view attributionSource;
   double revenue = 0.0;
-  std::string currency;
-  std::string unit;
+  std::string_view currency;
+  std::string_view unit;
   AdFormat format = AdFormat::Banner;
 };
 
+// The records a revenue report fills. Impressions are paid while a level plays, so each report
+// writes into these (kept from the last one, their strings' room reused) instead of building new
+// ones; main thread only, like the rest of this class.
+struct RevenueRecords {
+  std::string unitName;
+  std::vector<PlatformParameter> parameters;
+  AttributionAdRevenue attribution;
+  AnalyticsAdRevenue analytics;
+
+  RevenueRecords() {
+    for (const char* name : {"ad_platform", "ad_source", "ad_unit_name", "ad_format"})
+      parameters.push_back({name, std::string()});
+    parameters.push_back({"value", 0.0});
+    parameters.push_back({"currency", std::string()});
+    // Room for an advert unit's identifier and a network's name, so the first report of a run
+    // does not grow them.
+    constexpr std::size_t kRoom = 96;
+    unitName.reserve(kRoom);
+    for (std::size_t k : {0u, 1u, 2u, 3u, 5u}) Text(k).reserve(kRoom);
+    for (std::string* t : {&attribution.source, &attribution.currency, &attribution.network, &attribution.unit,
+                           &analytics.currency, &analytics.network, &analytics.unitId})
+      t->reserve(kRoom);
+    analytics.placement.emplace().reserve(kRoom);
+  }
+  std::string& Text(std::size_t k) { return std::get<std::string>(parameters[k].value); }
+};
+
+RevenueRecords& Records() {
+  static RevenueRecords records;
+  return records;
+}
+
 void ReportRevenue(const Impression& i) {
+  RevenueRecords& r = Records();
   const std::string& formatName = EnumName(i.format);
-  const std::string unitName = formatName + "_" + i.unit;
+  r.unitName.assign(formatName).append("_").append(i.unit);
   const GameServices& services = GameServices::Get();
   if (ServicesManager::hasInitialized && services.platform) {
-    services.platform->LogEvent("ad_impression",
-                                {{"ad_platform", std::string(i.platform)},
-                                 {"ad_source", std::string(i.network)},
-                                 {"ad_unit_name", unitName},
-                                 {"ad_format", std::string(i.formatPrefix) + formatName},
-                                 {"value", i.revenue},
-                                 {"currency", i.currency}});
+    r.Text(0).assign(i.platform);
+    r.Text(1).assign(i.network);
+    r.Text(2).assign(r.unitName);
+    r.Text(3).assign(i.formatPrefix).append(formatName);
+    r.parameters[4].value = i.revenue;
+    r.Text(5).assign(i.currency);
+    services.platform->LogEvent("ad_impression", r.parameters);
   }
   if (services.attribution) {
-    AttributionAdRevenue record;
-    record.source = i.attributionSource;
+    AttributionAdRevenue& record = r.attribution;
+    record.source.assign(i.attributionSource);
     record.revenue = i.revenue;
-    record.currency = i.currency;
-    record.network = i.network;
-    record.unit = unitName;
+    record.currency.assign(i.currency);
+    record.network.assign(i.network);
+    record.unit.assign(r.unitName);
+    record.placement.clear();
     services.attribution->TrackAdRevenue(record);
   }
   if (AnalyticsEventService* events = AnalyticsManager::Service()) {
-    AnalyticsAdRevenue record;
+    AnalyticsAdRevenue& record = r.analytics;
     record.revenue = i.revenue;
-    record.currency = i.currency;
+    record.currency.assign(i.currency);
     record.type = AnalyticsManager::GetAdType(i.format);
-    record.network = i.network;
-    record.unitId = i.unit;
-    std::string placement;
-    if (AnalyticsManager::GetPlacementForReport(i.format, placement)) {
-      for (char& c : placement) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      record.placement = std::move(placement);
+    record.network.assign(i.network);
+    record.unitId.assign(i.unit);
+    if (!record.placement) record.placement.emplace();
+    if (AnalyticsManager::GetPlacementForReport(i.format, *record.placement)) {
+      for (char& c : *record.placement) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      events->ReportAdRevenue(record);
+    } else {
+      // A format without a placement sends none; the string keeps its room for the next one.
+      std::optional<std::string> kept = std::move(record.placement);
+      record.placement.reset();
+      events->ReportAdRevenue(record);
+      record.placement = std::move(kept);
     }
-    events->ReportAdRevenue(record);
   }
 }
 
 }  // namespace
 
-void AnalyticsManager::Bind(AnalyticsEventService* service) { service_ = service; }
+void AnalyticsManager::Bind(AnalyticsEventService* service) {
+  service_ = service;
+  // The names of the enumerations a report carries are read from their declarations on first
+  // use; that happens here, at set-up, rather than at the first impression of a run.
+  (void)EnumName(AdFormat::Banner);
+  (void)EnumName(AnalyticsType::Monetization);
+  (void)Records();
+  stringBuilder.reserve(256);
+}
 
 const std::string& AnalyticsManager::BuildBody(std::span<const std::string_view> data) {
   stringBuilder.clear();
@@ -227,7 +276,7 @@ void AnalyticsManager::ReportRevenue_Secondary(const AdValue& value,
                  .formatPrefix = ad_sdk_names::kSecondaryFormatPrefix,
                  .attributionSource = ad_sdk_names::kAttributionSecondary,
                  .revenue = revenue,
-                 .currency = value.currencyCode.empty() ? "USD" : value.currencyCode,
+                 .currency = value.currencyCode.empty() ? std::string_view("USD") : std::string_view(value.currencyCode),
                  .unit = impression.AdUnit,
                  .format = impression.Format});
 }

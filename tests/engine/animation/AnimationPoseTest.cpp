@@ -73,5 +73,27 @@ TEST_F(AnimationPose, SmoothKeysOfALoopMeetWithoutAKink) {
   EXPECT_NEAR(start, end, 1.0f);
 }
 
+TEST_F(AnimationPose, KeysOfOneValueHoldItOnlyWhereTheirTangentsAreFlat) {
+  // A track whose keys all hold one value is not sampled each frame; one whose tangents still
+  // bend it between those keys must be.
+  auto c = ControllerFromText(
+      R"({"states": [{"name": "Sway", "clip": {"duration": 1, "loop": true, "tracks": [
+      {"bone": "Arm", "rotation": [[0, 20, 0, 0], [1, 20, 0, 0]]},
+      {"bone": "Leg", "rotation": [[0, 20, 0, 0], [1, 20, 0, 0]]}]}}]})");
+  // Content's smooth keys are flat where neighbours agree; a clip built in code need not be.
+  auto clip = std::make_shared<AnimationClip>(*c->clips[0]);
+  AnimationCurve& bent = clip->tracks[1].x;
+  bent.keys()[0].outTangent = 90.0f;
+  bent.keys()[1].inTangent = -90.0f;
+  c->clips[0] = clip;
+  Animator* a = MakeDoll(c);
+  Run(0.5f);  // mid-clip, where the bend is highest and flat
+  const float mid = bent.Evaluate(0.5f);
+  ASSERT_GT(mid - 20.0f, 10.0f);
+  SceneObject& doll = a->gameObject();
+  EXPECT_TRUE(Near(doll.Find("Hips/Arm")->transform().localRotation(), Euler(20, 0, 0)));
+  EXPECT_TRUE(Near(doll.Find("Hips/Leg")->transform().localRotation(), Euler(mid, 0, 0)));
+}
+
 }  // namespace
 }  // namespace dd::test

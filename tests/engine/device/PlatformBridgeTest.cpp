@@ -103,6 +103,37 @@ TEST_F(PlatformBridgeTest, MissingClassesMembersAndWrongKindsRaiseRecordedErrors
   }
 }
 
+// Entries dropped from a full log are written over by later calls: none may keep an old
+// call's error or arguments, and the log keeps the newest calls in order.
+TEST_F(PlatformBridgeTest, AFullLogKeepsTheNewestCallsAndReusedEntriesCarryNothingOver) {
+  try {
+    PlatformClass(bridge, "com.example.Nothing");
+  } catch (const PlatformError&) {
+  }
+  ASSERT_FALSE(bridge.calls().back().error.empty());
+  hooks->vibrate = [](std::int64_t) {};
+  PlatformObject vibrator = Activity().Call("getSystemService", {"vibrator"}).AsObject();
+  const std::size_t total = PlatformBridge::kMaxLoggedCalls * 2 + 7;
+  for (std::size_t i = 0; i < total; ++i) vibrator.Call("vibrate", {PlatformValue::Long(static_cast<long long>(i))});
+  const std::vector<PlatformCall>& log = bridge.calls();
+  ASSERT_FALSE(log.empty());
+  EXPECT_LE(log.size(), PlatformBridge::kMaxLoggedCalls);
+  for (std::size_t k = 0; k < log.size(); ++k) {
+    const PlatformCall& c = log[log.size() - 1 - k];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(c.member, "vibrate");
+    EXPECT_EQ(c.className, "android.os.Vibrator");
+    EXPECT_TRUE(c.error.empty());
+    ASSERT_EQ(c.args.size(), 1u);
+    EXPECT_EQ(c.args[0], PlatformValue::Long(static_cast<long long>(total - 1 - k)));
+  }
+  bridge.ClearCalls();
+  EXPECT_TRUE(bridge.calls().empty());
+  vibrator.Call("vibrate", {PlatformValue::Long(5)});
+  ASSERT_EQ(bridge.calls().size(), 1u);
+  EXPECT_EQ(bridge.calls()[0].args, std::vector<PlatformValue>{PlatformValue::Long(5)});
+}
+
 TEST_F(PlatformBridgeTest, PluginsAnswerFromTheDeviceProfile) {
   const PlatformClass info(bridge, "com.quillmoor.utilities.DeviceInfo");
   EXPECT_EQ(info.CallStatic("getNativeResolution", {Activity()}).AsIntArray(),

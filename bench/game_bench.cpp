@@ -33,6 +33,7 @@
 #include "game/interface/UIManager.h"
 #include "game/runner/PlayerManager.h"
 #include "support/AllocCounter.h"
+#include "support/TempFolder.h"
 #include "support/AllocSites.h"
 #if DD_BENCH_HAVE_BOT
 #include "game/bot/BotRunner.h"
@@ -59,25 +60,8 @@ double ProcessCpuSeconds() {
 }
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Service logs and the store stay out of the player's folder, in one removed at exit.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "dolldash-bench-XXXXXX").string();
-    if (const char* made = mkdtemp(tmpl.data())) path_ = made;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 const fs::path& BenchDataDir() {
-  static const TempFolder folder;
+  static const dd::bench::TempFolder folder;
   return folder.path();
 }
 

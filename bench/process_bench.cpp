@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -65,25 +67,8 @@ ChildRun Spawn(const std::vector<std::string>& args) {
   return run;
 }
 
-// The children's data folder, removed at exit.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "dolldash-bench-XXXXXX").string();
-    if (const char* made = mkdtemp(tmpl.data())) path_ = made;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  [[nodiscard]] const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 std::string DataDir() {
-  static const TempFolder folder;
+  static const dd::bench::TempFolder folder;
   return folder.path();
 }
 

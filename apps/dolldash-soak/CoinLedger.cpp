@@ -24,7 +24,7 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-CoinLedger::CoinLedger(KeyValueStore& inner) : inner_(inner) { start_ = inner_.GetInt(kCoins, 0); }
+CoinLedger::CoinLedger(KeyValueStore& inner) : ForwardingStore(inner) { start_ = inner_.GetInt(kCoins, 0); }
 
 bool CoinLedger::SetInt(std::string_view key, std::int32_t value) {
   if (key == kCoins) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/scene/Ref.h"
-#include "engine/store/KeyValueStore.h"
+#include "engine/store/ForwardingStore.h"
 #include "game/idle/UnlockObject.h"
 #include "game/interface/CashMultiplier.h"
 #include "game/interface/DollBoxOption.h"
@@ -23,7 +23,7 @@ class World;
 
 namespace dd::game {
 
-class CoinLedger final : public KeyValueStore {
+class CoinLedger final : public ForwardingStore {
  public:
   explicit CoinLedger(KeyValueStore& inner);
 
@@ -41,35 +41,16 @@ class CoinLedger final : public KeyValueStore {
   // Changes of cash nothing explained, one line each.
   [[nodiscard]] const std::vector<std::string>& faults() const { return faults_; }
 
-  // KeyValueStore, passed through to the game's store.
-  [[nodiscard]] bool HasKey(std::string_view key) const override { return inner_.HasKey(key); }
-  [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t fallback) const override {
-    return inner_.GetInt(key, fallback);
-  }
-  [[nodiscard]] float GetFloat(std::string_view key, float fallback) const override {
-    return inner_.GetFloat(key, fallback);
-  }
-  [[nodiscard]] std::string GetString(std::string_view key,
-                                      std::string_view fallback) const override {
-    return inner_.GetString(key, fallback);
-  }
+  // The writes it accounts for; everything else passes through to the game's store.
   bool SetInt(std::string_view key, std::int32_t value) override;
-  bool SetFloat(std::string_view key, float value) override { return inner_.SetFloat(key, value); }
-  bool SetString(std::string_view key, std::string_view value) override {
-    return inner_.SetString(key, value);
-  }
   bool DeleteKey(std::string_view key) override;
   bool DeleteAll() override;
-  bool Save() override { return inner_.Save(); }
-  [[nodiscard]] std::vector<StoredEntry> Entries() const override { return inner_.Entries(); }
-  [[nodiscard]] std::uint64_t ChangeCount() const override { return inner_.ChangeCount(); }
 
  private:
   void Explain(long frame);
   void Snapshot(World& world);
   void Scan(World& world);
 
-  KeyValueStore& inner_;
   std::int64_t start_ = 0;
 
   // Totals so far.

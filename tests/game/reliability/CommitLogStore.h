@@ -13,15 +13,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/store/KeyValueStore.h"
+#include "engine/store/ForwardingStore.h"
 
 namespace dd::game {
 
-class CommitLogStore final : public KeyValueStore {
+class CommitLogStore final : public ForwardingStore {
  public:
   CommitLogStore(KeyValueStore& inner, const std::filesystem::path& logFile,
                  std::vector<std::string> watched)
-      : inner_(inner), watched_(std::move(watched)) {
+      : ForwardingStore(inner), watched_(std::move(watched)) {
     fd_ = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   }
   ~CommitLogStore() override {
@@ -32,18 +32,6 @@ class CommitLogStore final : public KeyValueStore {
 
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
 
-  [[nodiscard]] bool HasKey(std::string_view key) const override { return inner_.HasKey(key); }
-  [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t fallback) const override {
-    return inner_.GetInt(key, fallback);
-  }
-  [[nodiscard]] float GetFloat(std::string_view key, float fallback) const override {
-    return inner_.GetFloat(key, fallback);
-  }
-  [[nodiscard]] std::string GetString(std::string_view key,
-                                      std::string_view fallback) const override {
-    return inner_.GetString(key, fallback);
-  }
-
   bool SetInt(std::string_view key, std::int32_t value) override {
     const bool watched = Watched(key);
     if (watched) Note('P', key, value);
@@ -51,15 +39,6 @@ class CommitLogStore final : public KeyValueStore {
     if (watched && ok) Note('C', key, value);
     return ok;
   }
-  bool SetFloat(std::string_view key, float value) override { return inner_.SetFloat(key, value); }
-  bool SetString(std::string_view key, std::string_view value) override {
-    return inner_.SetString(key, value);
-  }
-  bool DeleteKey(std::string_view key) override { return inner_.DeleteKey(key); }
-  bool DeleteAll() override { return inner_.DeleteAll(); }
-  bool Save() override { return inner_.Save(); }
-  [[nodiscard]] std::vector<StoredEntry> Entries() const override { return inner_.Entries(); }
-  [[nodiscard]] std::uint64_t ChangeCount() const override { return inner_.ChangeCount(); }
 
  private:
   bool Watched(std::string_view key) const {
@@ -75,7 +54,6 @@ class CommitLogStore final : public KeyValueStore {
     if (n > 0) (void)!::write(fd_, line, static_cast<std::size_t>(n));
   }
 
-  KeyValueStore& inner_;
   std::vector<std::string> watched_;
   int fd_ = -1;
 };

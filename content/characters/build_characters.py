@@ -18,6 +18,10 @@ swapped in from a pickup binds to the item's captured bones unchanged.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from content_json import encode  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -745,18 +749,6 @@ class Writer:
                    "bones": [{"name": n, "position": model_pos(self.rig, n)} for n in BONES],
                    "meshes": self.meshes}
         return template, library, holders
-
-
-def encode(value, indent=0):
-    """JSON with short lists and objects on one line, so the files stay readable."""
-    flat = json.dumps(value)
-    if len(flat) + indent <= 110 or not isinstance(value, (list, dict)):
-        return flat
-    pad = " " * (indent + 1)
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(pad + encode(v, indent + 1) for v in value) + "\n" + " " * indent + "]"
-    return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + encode(v, indent + 1) for k, v in value.items()) + \
-        "\n" + " " * indent + "}"
 
 
 def dump(path, doc):

@@ -16,6 +16,10 @@ runner who never steers takes only what is laid out for it there (the decoys).
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from content_json import encode  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
@@ -449,17 +453,6 @@ def levels():
     L.ai = [(EDGE, 0), (EDGE, 98)]
     out.append(L)
     return out
-
-
-def encode(value, indent=0):
-    flat = json.dumps(value)
-    if len(flat) + indent <= 110 or not isinstance(value, (list, dict)):
-        return flat
-    pad = " " * (indent + 1)
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(pad + encode(v, indent + 1) for v in value) + "\n" + " " * indent + "]"
-    return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + encode(v, indent + 1) for k, v in value.items()) + \
-        "\n" + " " * indent + "}"
 
 
 def main():

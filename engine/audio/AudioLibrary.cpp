@@ -21,12 +21,11 @@ std::shared_ptr<AudioClip> AudioLibrary::ClipLocked(const ClipRecipe& recipe) {
 
 std::shared_ptr<AudioClip> AudioLibrary::GetClip(std::string_view path) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::string key(path);
-  auto it = paths_.find(key);
+  auto it = paths_.find(path);
   if (it != paths_.end()) return it->second;
   std::shared_ptr<AudioClip> clip;
   if (auto recipe = ClipRecipe::Parse(path)) clip = ClipLocked(*recipe);
-  paths_.emplace(key, clip);
+  paths_.emplace(std::string(path), clip);
   return clip;
 }
 
@@ -49,7 +48,7 @@ void AudioLibrary::Prepare(std::string_view path) {
   std::uint64_t generation = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (paths_.count(std::string(path))) return;
+    if (paths_.contains(path)) return;
     generation = generation_;
   }
   std::lock_guard<std::mutex> lock(jobsMutex_);

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,12 +44,18 @@ class AudioLibrary {
   static void RegisterLoader();
 
  private:
+  // Looked up by the path as given: a clip asked for again in play makes no key.
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::shared_ptr<AudioClip> ClipLocked(const ClipRecipe& recipe);
   void WorkerLoop();
 
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;  // by canonical recipe
-  std::unordered_map<std::string, std::shared_ptr<AudioClip>> paths_;  // by path as written
+  std::unordered_map<std::string, std::shared_ptr<AudioClip>, PathHash, std::equal_to<>>
+      paths_;  // by path as written
   std::uint64_t generation_ = 0;  // counts Clear calls, so a job queued before one is dropped
 
   std::mutex jobsMutex_;

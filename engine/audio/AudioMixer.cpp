@@ -36,16 +36,20 @@ AudioMixer::VoiceId AudioMixer::Start(const AudioSource* owner, std::shared_ptr<
                                       float scale, float sourceVolume, bool loop, bool oneShot,
                                       const std::string& sourceName) {
   if (!clip) return 0;
-  PlayRecord rec;
-  rec.clip = clip->name;
-  rec.source = sourceName;
-  rec.volume = scale * sourceVolume;
-  rec.time = world_.time().time;
-  rec.frame = world_.time().frameCount;
-  rec.oneShot = oneShot;
-  rec.loop = loop;
-  plays_.push_back(std::move(rec));
-  while (plays_.size() > recordLimit) plays_.pop_front();
+  if (recordLimit == 0) {
+    plays_.clear();
+  } else {
+    // Filled in place: the entry's source text keeps its room from the start it held before.
+    PlayRecord& rec = plays_.Next(recordLimit);
+    rec.clipHeld = clip;
+    rec.clip = clip->name;
+    rec.source.assign(sourceName);
+    rec.volume = scale * sourceVolume;
+    rec.time = world_.time().time;
+    rec.frame = world_.time().frameCount;
+    rec.oneShot = oneShot;
+    rec.loop = loop;
+  }
 
   std::lock_guard<std::mutex> lock(mutex_);
   if (voices_.size() >= kMaxVoices) {

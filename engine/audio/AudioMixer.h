@@ -12,28 +12,18 @@
 // headless checks; the record keeps the latest `recordLimit` entries.
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/PlayLog.h"
 #include "engine/scene/World.h"
 
 namespace dd {
 
 class AudioSource;
-
-struct PlayRecord {
-  std::string clip;    // the clip's name (its recipe)
-  std::string source;  // path of the source's object
-  float volume = 1.0f; // the voice's volume: the source's volume times the one-shot's scale
-  double time = 0.0;   // world (scaled) time of the start
-  std::uint64_t frame = 0;
-  bool oneShot = false;
-  bool loop = false;
-};
 
 class AudioMixer final : public WorldSystem {
  public:
@@ -67,7 +57,7 @@ class AudioMixer final : public WorldSystem {
   [[nodiscard]] float masterVolume() const { return masterVolume_.load(); }
 
   // ---- what was played ----
-  [[nodiscard]] const std::deque<PlayRecord>& plays() const { return plays_; }
+  [[nodiscard]] const PlayLog& plays() const { return plays_; }
   void ClearPlays() { plays_.clear(); }
   std::size_t recordLimit = 4096;
 
@@ -101,7 +91,7 @@ class AudioMixer final : public WorldSystem {
   std::atomic<bool> deviceDriven_{false};
   std::atomic<bool> paused_{false};
   std::atomic<float> masterVolume_{1.0f};
-  std::deque<PlayRecord> plays_;
+  PlayLog plays_{recordLimit};
 };
 
 // Installs the audio systems in a new world.

@@ -28,6 +28,13 @@ struct PhysicsWorld::Impl {
   // Lists a body joining or leaving reuses: a knock-over obstacle gets its body during play.
   std::vector<Collider*> bodyColliders;
   std::vector<int> bodySlots, bodyReshaped;
+  int knownBodies = 0;  // rigid bodies made in the world and not yet destroyed
+
+  Impl() {
+    bodyColliders.reserve(16);
+    bodySlots.reserve(16);
+    bodyReshaped.reserve(16);
+  }
 
   void FindPairs();
   void TestSlot(int s);
@@ -44,6 +51,8 @@ PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>()) {
   std::vector<Collider*> colliders;
   world.FindObjectsOfType(bodies);
   world.FindObjectsOfType(colliders);
+  impl_->knownBodies = static_cast<int>(bodies.size());
+  impl_->dynamics.Reserve(impl_->knownBodies);
   for (Rigidbody* rb : bodies)
     if (rb->isActiveAndEnabled() && !rb->physics_) AddBody(*rb);
   for (Collider* c : colliders)
@@ -91,6 +100,12 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.physics_ = this;
   c.physicsSlot_ = s;
   impl_->pairs.EnsureSlot(s);
+  // A query or a pair test gathers at most every collider there is.
+  const auto slots = static_cast<std::size_t>(impl_->slots.capacity());
+  if (impl_->candidates.capacity() < slots) {
+    impl_->candidates.reserve(2 * slots);
+    impl_->queryScratch.reserve(2 * slots);
+  }
   if (body >= 0) {
     impl_->dynamics.body(body).colliders.push_back(s);
     impl_->slots.RebuildBodyShape(body);
@@ -169,6 +184,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   }
   impl_->dynamics.RemoveBody(b);
   for (int other : reshaped) impl_->slots.RebuildBodyShape(other);
+}
+
+void PhysicsWorld::BodyCreated() { impl_->dynamics.Reserve(++impl_->knownBodies); }
+
+void PhysicsWorld::BodyDestroyed() {
+  if (impl_->knownBodies > 0) --impl_->knownBodies;
 }
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {

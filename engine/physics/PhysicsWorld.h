@@ -89,6 +89,9 @@ class PhysicsWorld final : public WorldSystem {
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);
   void BodySettingsChanged(Rigidbody& rb);
+  // Every rigid body made in the world, running or not, has a slot waiting for it.
+  void BodyCreated();
+  void BodyDestroyed();
   [[nodiscard]] Rigidbody* AttachedBody(const Collider& c) const;
   // Body slot of the nearest body in this world on the collider's object or above it.
   [[nodiscard]] int BodyFor(const Collider& c) const;

@@ -19,6 +19,16 @@ void Rigidbody::Fields(FieldVisitor& f) {
   f("maxAngularVelocity", maxAngularVelocity_);
 }
 
+// The physics world keeps room for every body that exists, so one switched on during play (a
+// knock-over obstacle's, made disabled at set-up) joins without growing its lists.
+void Rigidbody::OnCreate() {
+  if (PhysicsWorld* p = world().GetSystem<PhysicsWorld>()) p->BodyCreated();
+}
+
+void Rigidbody::OnDestroy() {
+  if (PhysicsWorld* p = world().GetSystem<PhysicsWorld>()) p->BodyDestroyed();
+}
+
 void Rigidbody::OnEnable() {
   int mask = 0;
   for (RigidbodyConstraints c : constraintList_) mask |= static_cast<int>(c);

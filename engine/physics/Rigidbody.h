@@ -35,8 +35,10 @@ class Rigidbody final : public Component {
   DD_COMPONENT(Rigidbody)
  public:
   void Fields(FieldVisitor& f) override;
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   // ---- settings ----
   [[nodiscard]] float mass() const { return mass_; }

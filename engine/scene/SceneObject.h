@@ -35,8 +35,10 @@ class SceneObject final : public Object {
   [[nodiscard]] bool CompareTag(std::string_view t) const { return tag == t; }
 
   // ---- components ----
+  // A component added disabled is created (OnCreate) but does not run until enabled: what an
+  // event will switch on is made at set-up, not in the frame of the event.
   template <class T>
-  T* AddComponent();
+  T* AddComponent(bool enabled = true);
   Component* AddComponentRaw(std::unique_ptr<Component> c, std::uint32_t hooks);
   template <class T>
   T* GetComponent() const;
@@ -80,10 +82,11 @@ class SceneObject final : public Object {
 // ---- template definitions --------------------------------------------------------------------
 
 template <class T>
-T* SceneObject::AddComponent() {
+T* SceneObject::AddComponent(bool enabled) {
   static_assert(std::is_base_of_v<Component, T>);
   auto c = std::make_unique<T>();
   T* raw = c.get();
+  raw->enabled_ = enabled;
   AddComponentRaw(std::move(c), HooksOf<T>());
   return raw;
 }

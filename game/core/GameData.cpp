@@ -47,7 +47,8 @@ std::int32_t GameData::ReadInt(std::string_view key, std::int32_t fallback) {
 
 void GameData::WriteInt(std::string_view key, std::int32_t value) {
   Store().SetInt(key, value);
-  WarnedKeys().erase(std::string(key));
+  // Found by the key as given: a long key made into a string at every write would allocate.
+  if (const auto it = WarnedKeys().find(key); it != WarnedKeys().end()) WarnedKeys().erase(it);
 }
 
 std::int32_t GameData::LevelNo() { return ReadInt(kLevelNo, 0); }

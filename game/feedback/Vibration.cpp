@@ -7,15 +7,31 @@
 
 namespace dd::game {
 
+bool Vibration::TriedFor(const PlatformBridge& bridge) {
+  return resolvedFor == &bridge && resolvedBinding == GameServices::Binding();
+}
+
 bool Vibration::Resolve(PlatformBridge& bridge) {
-  if (resolvedFor == &bridge && vibrator) return true;
+  if (TriedFor(bridge) && vibrator) return true;
   resolvedFor = &bridge;
+  resolvedBinding = GameServices::Binding();
   activity.reset();
   vibrator.reset();
   const PlatformClass playerClass(bridge, PlatformBridge::kPlayerClass);
   activity = playerClass.GetStatic("currentActivity").AsObject();
   vibrator = activity->Call("getSystemService", {"vibrator"}).AsObject();
   return true;
+}
+
+void Vibration::Prepare() {
+  if (GameData::Vibration() == 0) return;
+  PlatformBridge* bridge = GameServices::Get().bridge;
+  if (!bridge || TriedFor(*bridge)) return;
+  try {
+    Resolve(*bridge);
+  } catch (const PlatformError&) {
+    vibrator.reset();  // tried once for this bridge; the next pulse tries again and warns
+  }
 }
 
 void Vibration::Vibrate(long milliseconds) {

@@ -17,12 +17,18 @@ class Vibration {
   static constexpr long kPulse = 20;  // milliseconds, for a gate or a pickup
 
   static void Vibrate(long milliseconds);
+  // Finds the vibrator ahead of the first pulse (at a level's set-up), so that pulse costs no
+  // look-up in play. Quiet on a platform without one: the pulse itself says so.
+  static void Prepare();
 
  private:
   // Looked up once per bridge: the activity, then its "vibrator" service.
   static bool Resolve(PlatformBridge& bridge);
 
+  [[nodiscard]] static bool TriedFor(const PlatformBridge& bridge);
+
   static inline PlatformBridge* resolvedFor = nullptr;
+  static inline unsigned long resolvedBinding = 0;
   static inline std::optional<PlatformObject> activity;
   static inline std::optional<PlatformObject> vibrator;
 };

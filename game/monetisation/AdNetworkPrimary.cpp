@@ -57,8 +57,21 @@ void AdNetworkPrimary::Initialize() {
   InterstitialID = ads.PrimaryInterstitial;
   RewardedID = ads.PrimaryRewarded;
   AppopenID = ads.PrimaryAppopen;
+  Listen();
   sdk_->SetVerboseLogging(MonetizationLogger::IsLoggingOn());
   sdk_->Initialize();
+}
+
+// The network's events are its own, not a view's or an advert's, so the adapter listens once,
+// at start-up: the SDK usually comes up during the first run, and that frame then only loads.
+// Nothing arrives before the SDK is up, and a destroyed view's events are ignored below.
+void AdNetworkPrimary::Listen() {
+  if (listening_) return;  // a second start must not hear every event twice
+  listening_ = true;
+  ListenFullscreen(AdKind::Rewarded, RewardedID);
+  ListenFullscreen(AdKind::Interstitial, InterstitialID);
+  ListenBanner();
+  ListenMrec();
 }
 
 void AdNetworkPrimary::OnSdkInitialized() {
@@ -83,9 +96,15 @@ void AdNetworkPrimary::SubscribeRevenue(AdKind kind, const std::string& unit,
   into.push_back(sdk_->Events(kind).OnRevenuePaid.Subscribe(
       [this, kind, unit](const std::string& u, const MediationAdInfo& info) {
         if (u != unit) return;
-        OnMainThread(
-            [kind, info] { AnalyticsManager::ReportRevenue_Primary(info, FormatOf(kind)); });
+        OnMainThread([this, kind, info] {
+          if (ViewGone(kind)) return;
+          AnalyticsManager::ReportRevenue_Primary(info, FormatOf(kind));
+        });
       }));
+}
+
+bool AdNetworkPrimary::ViewGone(AdKind kind) const {
+  return (kind == AdKind::Banner && !bannerCreated) || (kind == AdKind::MRec && !mrecCreated);
 }
 
 AdFormat AdNetworkPrimary::FormatOf(AdKind kind) {
@@ -106,7 +125,7 @@ AdFormat AdNetworkPrimary::FormatOf(AdKind kind) {
 
 // ---- interstitial and rewarded ---------------------------------------------------------------
 
-void AdNetworkPrimary::InitializeFullscreen(AdKind kind, const std::string& unit) {
+void AdNetworkPrimary::ListenFullscreen(AdKind kind, const std::string& unit) {
   if (unit.empty()) return;
   MediationAdEvents& events = sdk_->Events(kind);
   SubscribeRevenue(kind, unit, fullscreen_);
@@ -129,10 +148,15 @@ void AdNetworkPrimary::InitializeFullscreen(AdKind kind, const std::string& unit
         [this, unit](const std::string& u, const MediationAdError&, const MediationAdInfo&) {
           if (u == unit) OnMainThread([] { AdsManager::Instance->InvokeReward(); });
         }));
-    DelayedCall([this, unit] { sdk_->LoadAd(AdKind::Rewarded, unit); }, 5.0f);
-  } else {
-    sdk_->LoadAd(kind, unit);
   }
+}
+
+void AdNetworkPrimary::InitializeFullscreen(AdKind kind, const std::string& unit) {
+  if (unit.empty()) return;
+  if (kind == AdKind::Rewarded)
+    DelayedCall([this] { sdk_->LoadAd(AdKind::Rewarded, RewardedID); }, 5.0f);
+  else
+    sdk_->LoadAd(kind, unit);
 }
 
 void AdNetworkPrimary::OnFullscreenLoadFailed(AdKind kind) {
@@ -177,16 +201,15 @@ void AdNetworkPrimary::ShowRewardedAd() {
 
 // ---- banner and medium rectangle -------------------------------------------------------------
 
-void AdNetworkPrimary::InitializeBannerAds() {
-  if (bannerCreated || BannerID.empty() || !sdk_) return;
-  const AdsManager& ads = *AdsManager::Instance;
+void AdNetworkPrimary::ListenBanner() {
+  if (BannerID.empty()) return;
   const std::string unit = BannerID;
   MediationAdEvents& events = sdk_->Events(AdKind::Banner);
-  // Subscribed before the view exists: it starts loading as soon as it is created.
   banner_.push_back(
       events.OnLoaded.Subscribe([this, unit](const std::string& u, const MediationAdInfo&) {
         if (u != unit) return;
         OnMainThread([this] {
+          if (!bannerCreated) return;
           bannerLoaded = true;
           if (AdsManager::Instance->OnPrimaryBannerLoaded)
             AdsManager::Instance->OnPrimaryBannerLoaded();
@@ -196,6 +219,7 @@ void AdNetworkPrimary::InitializeBannerAds() {
       events.OnLoadFailed.Subscribe([this, unit](const std::string& u, const MediationAdError&) {
         if (u != unit) return;
         OnMainThread([this] {
+          if (!bannerCreated) return;
           bannerLoaded = false;
           if (AdsManager::Instance->OnPrimaryBannerFailed)
             AdsManager::Instance->OnPrimaryBannerFailed();
@@ -206,24 +230,31 @@ void AdNetworkPrimary::InitializeBannerAds() {
         if (u == unit) OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); });
       }));
   SubscribeRevenue(AdKind::Banner, unit, banner_);
+}
+
+void AdNetworkPrimary::InitializeBannerAds() {
+  if (bannerCreated || BannerID.empty() || !sdk_) return;
+  const AdsManager& ads = *AdsManager::Instance;
+  const std::string& unit = BannerID;
+  // The view starts loading as soon as it is created; its events are listened to already.
   sdk_->CreateView(AdKind::Banner, unit, AdsManager::PrimaryPosition(ads.BannerPos));
-  sdk_->SetViewExtraParameter(AdKind::Banner, unit, "ad_refresh_seconds",
+  sdk_->SetViewExtraParameter(AdKind::Banner, unit, kRefreshKey_,
                               std::to_string(AdsManager::RemoteSettings().BannerRefreshRate));
-  sdk_->SetViewExtraParameter(AdKind::Banner, unit, "adaptive_banner", "true");
+  sdk_->SetViewExtraParameter(AdKind::Banner, unit, kAdaptiveKey_, kTrue_);
   sdk_->SetViewBackgroundColor(AdKind::Banner, unit, ToAdColor(ads.BannerBgColor));
   sdk_->StartViewAutoRefresh(AdKind::Banner, unit);
   bannerCreated = true;
 }
 
-void AdNetworkPrimary::InitializeMrecAds() {
-  if (mrecCreated || MrecID.empty() || !sdk_) return;
-  const AdsManager& ads = *AdsManager::Instance;
+void AdNetworkPrimary::ListenMrec() {
+  if (MrecID.empty()) return;
   const std::string unit = MrecID;
   MediationAdEvents& events = sdk_->Events(AdKind::MRec);
   mrec_.push_back(
       events.OnLoaded.Subscribe([this, unit](const std::string& u, const MediationAdInfo&) {
         if (u != unit) return;
         OnMainThread([this, unit] {
+          if (!mrecCreated) return;
           mrecLoaded = true;
           if (MrecStatus)
             sdk_->ShowView(AdKind::MRec, unit);
@@ -235,6 +266,7 @@ void AdNetworkPrimary::InitializeMrecAds() {
       events.OnLoadFailed.Subscribe([this, unit](const std::string& u, const MediationAdError&) {
         if (u != unit) return;
         OnMainThread([this, unit] {
+          if (!mrecCreated) return;
           sdk_->HideView(AdKind::MRec, unit);
           mrecLoaded = false;
         });
@@ -244,8 +276,14 @@ void AdNetworkPrimary::InitializeMrecAds() {
         if (u == unit) OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); });
       }));
   SubscribeRevenue(AdKind::MRec, unit, mrec_);
+}
+
+void AdNetworkPrimary::InitializeMrecAds() {
+  if (mrecCreated || MrecID.empty() || !sdk_) return;
+  const AdsManager& ads = *AdsManager::Instance;
+  const std::string& unit = MrecID;
   sdk_->CreateView(AdKind::MRec, unit, AdsManager::PrimaryPosition(ads.MrecPos));
-  sdk_->SetViewExtraParameter(AdKind::MRec, unit, "ad_refresh_seconds",
+  sdk_->SetViewExtraParameter(AdKind::MRec, unit, kRefreshKey_,
                               std::to_string(AdsManager::RemoteSettings().MRecRefreshRate));
   sdk_->StartViewAutoRefresh(AdKind::MRec, unit);
   mrecCreated = true;
@@ -261,7 +299,6 @@ void AdNetworkPrimary::HideBanner() {
 
 void AdNetworkPrimary::DestroyBanner() {
   if (!bannerCreated) return;
-  banner_.clear();
   sdk_->DestroyView(AdKind::Banner, BannerID);
   bannerLoaded = false;
   bannerCreated = false;
@@ -286,7 +323,6 @@ void AdNetworkPrimary::DestroyMrec() {
   MrecStatus = false;
   mrecLoaded = false;
   if (!mrecCreated) return;
-  mrec_.clear();
   sdk_->DestroyView(AdKind::MRec, MrecID);
   mrecCreated = false;
 }

@@ -56,6 +56,12 @@ class AdNetworkPrimary final : public AdNetworkBase {
   void OnDestroy() override;
 
  private:
+  void Listen();
+  void ListenFullscreen(AdKind kind, const std::string& unit);
+  void ListenBanner();
+  void ListenMrec();
+  // A view destroyed since its event was sent.
+  [[nodiscard]] bool ViewGone(AdKind kind) const;
   void OnSdkInitialized();
   void SubscribeRevenue(AdKind kind, const std::string& unit, std::vector<Subscription>& into);
   [[nodiscard]] static AdFormat FormatOf(AdKind kind);
@@ -66,11 +72,15 @@ class AdNetworkPrimary final : public AdNetworkBase {
                                    bool doRequest);
 
   MediationService* sdk_ = nullptr;
+  // The SDK's parameter texts, made with the adapter: literals would be new strings at each call.
+  const std::string kRefreshKey_ = "ad_refresh_seconds", kAdaptiveKey_ = "adaptive_banner",
+                    kTrue_ = "true";
   Subscription initialized_;
   std::vector<Subscription> fullscreen_;
   std::vector<Subscription> banner_;
   std::vector<Subscription> mrec_;
   Subscription appOpenLoaded_;
+  bool listening_ = false;
 };
 
 }  // namespace dd::game

@@ -135,37 +135,50 @@ void AdNetworkSecondary::Request(AdKind kind) {
                               : kind == AdKind::Rewarded   ? AdFormat::Rewarded
                                                            : AdFormat::AppOpen};
   slot.load = sdk_->LoadAd(kind, unit, NewRequest(), [this, kind](const AdNetworkLoadResult& r) {
-    OnMainThread([this, kind, r] { OnLoadDone(kind, r); });
+    // Listening to the new advert is done here, on the network's thread, as its SDK would have
+    // it: the listeners only hand their work to the main thread, and the main thread's frame
+    // takes the finished subscriptions without making any. Nothing of the advert can fire
+    // before the main thread has it, since only the main thread shows it.
+    auto events = std::make_shared<std::vector<Subscription>>();
+    if (r.ad) Listen(kind, *r.ad, *events);
+    OnMainThread([this, kind, r, events] { OnLoadDone(kind, r, *events); });
   });
 }
 
-void AdNetworkSecondary::OnLoadDone(AdKind kind, const AdNetworkLoadResult& result) {
+void AdNetworkSecondary::Listen(AdKind kind, AdNetworkFullscreenAd& ad,
+                                std::vector<Subscription>& into) {
+  into.reserve(5);
+  AdNetworkFullscreenEvents& events = ad.Events();
+  into.push_back(events.OnClosed.Subscribe(
+      [this, kind] { OnMainThread([this, kind] { OnFullscreenClosed(kind); }); }));
+  into.push_back(events.OnClicked.Subscribe(
+      [this] { OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); }); }));
+  into.push_back(events.OnPaid.Subscribe([this, kind](const AdValue& value) {
+    OnMainThread([this, kind, value] {
+      AnalyticsManager::ReportRevenue_Secondary(value, ImpressionOf(kind));
+    });
+  }));
+  if (kind != AdKind::AppOpen) return;
+  into.push_back(
+      events.OnOpened.Subscribe([this] { OnMainThread([this] { m_IsShowingAppOpenAd = true; }); }));
+  into.push_back(events.OnFailedToShow.Subscribe([this](const AdNetworkError&) {
+    OnMainThread([this] {
+      appOpen_.Drop();
+      m_IsShowingAppOpenAd = false;
+    });
+  }));
+}
+
+void AdNetworkSecondary::OnLoadDone(AdKind kind, const AdNetworkLoadResult& result,
+                                    std::vector<Subscription>& events) {
   Slot& slot = SlotOf(kind);
   slot.loading = false;
   if (kind == AdKind::AppOpen) LoadingAppOpen = false;
   // A failed load waits for the next question whether an advert is ready.
   if (!result.ad) return;
   slot.ad = result.ad;
-  AdNetworkFullscreenEvents& events = slot.ad->Events();
-  slot.events.push_back(events.OnClosed.Subscribe(
-      [this, kind] { OnMainThread([this, kind] { OnFullscreenClosed(kind); }); }));
-  slot.events.push_back(events.OnClicked.Subscribe(
-      [this] { OnMainThread([] { AdsManager::Instance->ExtendAppOpenTime(); }); }));
-  slot.events.push_back(events.OnPaid.Subscribe([this, kind](const AdValue& value) {
-    OnMainThread([this, kind, value] {
-      AnalyticsManager::ReportRevenue_Secondary(value, ImpressionOf(kind));
-    });
-  }));
-  if (kind != AdKind::AppOpen) return;
-  slot.events.push_back(
-      events.OnOpened.Subscribe([this] { OnMainThread([this] { m_IsShowingAppOpenAd = true; }); }));
-  slot.events.push_back(events.OnFailedToShow.Subscribe([this](const AdNetworkError&) {
-    OnMainThread([this] {
-      appOpen_.Drop();
-      m_IsShowingAppOpenAd = false;
-    });
-  }));
-  if (ShowAppOpenOnLoad) {
+  slot.events.swap(events);
+  if (kind == AdKind::AppOpen && ShowAppOpenOnLoad) {
     ShowAppOpenOnLoad = false;
     if (!IsLoadingCollapsible) ShowAppOpen();
   }

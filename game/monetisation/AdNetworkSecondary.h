@@ -53,9 +53,6 @@ class AdNetworkSecondary final : public AdNetworkBase {
     std::vector<Subscription> events;
     CallHandle load;
     bool loading = false;
-    // Room for every subscription a loaded advert takes (the app-open advert's five), so a load
-    // that lands during play does not grow the list.
-    Slot() { events.reserve(5); }
     void Drop();
   };
 
@@ -64,7 +61,9 @@ class AdNetworkSecondary final : public AdNetworkBase {
   [[nodiscard]] std::string UnitOf(AdKind kind) const;
   [[nodiscard]] AdRequest NewRequest() const;
   void Request(AdKind kind);
-  void OnLoadDone(AdKind kind, const AdNetworkLoadResult& result);
+  // On the network's thread: the listeners a loaded advert gets.
+  void Listen(AdKind kind, AdNetworkFullscreenAd& ad, std::vector<Subscription>& into);
+  void OnLoadDone(AdKind kind, const AdNetworkLoadResult& result, std::vector<Subscription>& events);
   void OnFullscreenClosed(AdKind kind);
   [[nodiscard]] bool HasFullscreen(AdKind kind, bool doRequest);
   void OnBannerLoaded();

@@ -79,6 +79,10 @@ void AdsManager::OnCreate() {
   }
   Instance = this;
   world().KeepAcrossLoads(&gameObject());
+  std::map<std::string, std::string>& dma = consentSharing_.granularOptions["google_dma"];
+  consentEea_ = &dma["eea"];
+  consentPersonalization_ = &dma["ad_personalization"];
+  consentUserData_ = &dma["ad_user_data"];
   AdsLog::SetEnabled(MonetizationLogger::IsLoggingOn());
 }
 
@@ -446,11 +450,19 @@ void AdsManager::ApplyConsentSettings() {
   const bool personalized = ConsentManager::isPersonalized();
   const GameServices& services = GameServices::Get();
   if (services.attribution) {
-    ThirdPartySharing sharing;
-    sharing.granularOptions["google_dma"] = {{"eea", eea ? "1" : "0"},
-                                             {"ad_personalization", personalized ? "1" : "0"},
-                                             {"ad_user_data", personalized ? "1" : "0"}};
-    services.attribution->TrackThirdPartySharing(sharing);
+    if (Instance && Instance->consentEea_) {
+      AdsManager& self = *Instance;
+      self.consentEea_->assign(1, eea ? '1' : '0');
+      self.consentPersonalization_->assign(1, personalized ? '1' : '0');
+      self.consentUserData_->assign(1, personalized ? '1' : '0');
+      services.attribution->TrackThirdPartySharing(self.consentSharing_);
+    } else {
+      ThirdPartySharing sharing;
+      sharing.granularOptions["google_dma"] = {{"eea", eea ? "1" : "0"},
+                                               {"ad_personalization", personalized ? "1" : "0"},
+                                               {"ad_user_data", personalized ? "1" : "0"}};
+      services.attribution->TrackThirdPartySharing(sharing);
+    }
   }
   ServicesManager::UpdateConsentStatus();
   if (services.mediation) services.mediation->SetHasUserConsent(personalized);

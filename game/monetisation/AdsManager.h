@@ -14,6 +14,7 @@
 #include "engine/device/PlatformObject.h"
 #include "engine/scene/Component.h"
 #include "engine/services/AdTypes.h"
+#include "engine/services/AttributionService.h"
 #include "game/monetisation/AdsRemoteSettings.h"
 #include "game/monetisation/BannerWidth.h"
 
@@ -142,6 +143,13 @@ class AdsManager : public Component {
 
   bool duplicate_ = false;
   static inline std::optional<AdsRemoteSettings> m_Remote;
+  // What the consent sends the attribution service, made with the manager: the consent is
+  // applied when the primary network comes up, usually in the first run, and then only the
+  // three values change. They point into the map, whose entries stay where they are.
+  ThirdPartySharing consentSharing_;
+  std::string* consentEea_ = nullptr;
+  std::string* consentPersonalization_ = nullptr;
+  std::string* consentUserData_ = nullptr;
 };
 
 }  // namespace dd::game

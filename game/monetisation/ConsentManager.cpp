@@ -30,8 +30,10 @@ void ConsentManager::GatherConsent() {
     CheckPurpose();
   else
     SetIsPersonalized(true);
-  MonetizationLogger::Log(std::string("isPersonalized = ") + TrueFalse(isPersonalized()) +
-                          ", isEurArea = " + TrueFalse(isEurArea()));
+  // Built only when written: the consent is gathered inside a frame of play.
+  if (MonetizationLogger::IsLoggingOn())
+    MonetizationLogger::Log(std::string("isPersonalized = ") + TrueFalse(isPersonalized()) +
+                            ", isEurArea = " + TrueFalse(isEurArea()));
 }
 
 std::string ConsentManager::CheckPurpose() {
@@ -39,7 +41,7 @@ std::string ConsentManager::CheckPurpose() {
   std::string granted;
   for (int purpose : kPurposes)
     granted += consent && consent->PurposeConsent(purpose) == "1" ? '1' : '0';
-  MonetizationLogger::Log("Consent AquiredPurpose : " + granted);
+  if (MonetizationLogger::IsLoggingOn()) MonetizationLogger::Log("Consent AquiredPurpose : " + granted);
   SetIsPersonalized(granted == "1111111");
   return granted;
 }

@@ -24,6 +24,7 @@ GameServices GameServices::From(ServiceHub& hub) {
 
 void GameServices::Bind(const GameServices& services) {
   current_ = services;
+  ++binding_;
   AnalyticsManager::Bind(services.analytics);
 }
 

@@ -44,12 +44,16 @@ struct GameServices {
   static void Bind(const GameServices& services);
   static void Unbind() { Bind(GameServices{}); }
   [[nodiscard]] static const GameServices& Get() { return current_; }
+  // Counts the bindings: what was looked up through one binding's objects is stale after the
+  // next, even where a new bridge happens to sit at the old one's address.
+  [[nodiscard]] static unsigned long Binding() { return binding_; }
 
   // Whether the device can reach the internet; without a connectivity service it can.
   [[nodiscard]] static bool IsOnline();
 
  private:
   static GameServices current_;
+  static inline unsigned long binding_ = 0;
 };
 
 inline GameServices GameServices::current_{};

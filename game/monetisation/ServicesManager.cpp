@@ -57,6 +57,10 @@ std::string FormatTime(std::chrono::system_clock::time_point t) {
 void ServicesManager::Initialize() {
   AnalyticsPlatform* platform = GameServices::Get().platform;
   hasInitialized = false;
+  for (PlatformConsentType type :
+       {PlatformConsentType::AdStorage, PlatformConsentType::AnalyticsStorage,
+        PlatformConsentType::AdUserData, PlatformConsentType::AdPersonalization})
+    consent_.try_emplace(type, PlatformConsentStatus::Denied);
   if (!platform) {
     LogWarn(
         "ServicesManager: no analytics platform is bound; analytics and remote settings stay off");
@@ -138,10 +142,8 @@ void ServicesManager::UpdateConsentStatus() {
   const PlatformConsentStatus status = ConsentManager::isPersonalized()
                                            ? PlatformConsentStatus::Granted
                                            : PlatformConsentStatus::Denied;
-  platform->SetConsent({{PlatformConsentType::AdStorage, status},
-                        {PlatformConsentType::AnalyticsStorage, status},
-                        {PlatformConsentType::AdUserData, status},
-                        {PlatformConsentType::AdPersonalization, status}});
+  for (auto& [type, value] : consent_) value = status;
+  platform->SetConsent(consent_);
 }
 
 // ---- typed remote values -----------------------------------------------------------------------

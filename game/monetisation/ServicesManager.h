@@ -7,9 +7,11 @@
 // Main thread. The services answer on their own threads; every continuation runs on the main
 // thread through the dispatcher, and is dropped when the advert layer has gone in between.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
+#include "engine/services/AnalyticsPlatform.h"
 #include "engine/services/Subscription.h"
 
 namespace dd::game {
@@ -51,6 +53,9 @@ class ServicesManager {
   static void OnActivated();
 
   static inline CallHandle check_, defaults_, fetch_, activate_;
+  // The consent the analytics platform is told, made at start-up: it is sent again when the
+  // advert SDK comes up in play, with only the statuses changed.
+  static inline std::map<PlatformConsentType, PlatformConsentStatus> consent_;
   // Continuations carry the run they belong to; Shutdown starts a new one. Main thread.
   static inline std::uint32_t run_ = 0;
 

@@ -41,6 +41,9 @@ const Asset<Sprite>* Gate::IconFor() const {
   return IsEnhancer() && _Value > 0.0f ? &icons.BulkySprite : &icons.SlimSprite;
 }
 
+// A gate passed pulses the phone: the vibrator is found while the level is being set up.
+void Gate::OnCreate() { PreparePulse(); }
+
 void Gate::OnFirstFrame() {
   if (!IsIgnoreGateColor) _GateContent->color = IsEnhancer() ? kEnhancerTint : kRegulatorTint;
   if (IsColorGate) {

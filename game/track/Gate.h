@@ -52,6 +52,7 @@ class Gate : public Component {
   std::vector<IconsForGate> _AllIcons;
 
   void Fields(FieldVisitor& f) override;
+  void OnCreate() override;
   void OnFirstFrame() override;
   void OnTriggerBegin(Collider& other) override;
 

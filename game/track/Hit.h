@@ -1,6 +1,7 @@
 #pragma once
 // A knock-over obstacle: the player running into it turns it solid and sends it flying forward
-// on a rigid body of its own; two seconds later it is gone. The rival runs through it.
+// on a rigid body of its own; two seconds later it is gone. The rival runs through it. The body
+// is made, switched off, when the obstacle is, so the hit itself only switches it on.
 #include "engine/scene/Component.h"
 
 namespace dd {
@@ -19,7 +20,11 @@ class Hit : public Component {
   Ref<Rigidbody> rb;
 
   void Fields(FieldVisitor& f) override;
+  void OnCreate() override;
   void OnTriggerBegin(Collider& other) override;
+
+ private:
+  void Vanish();
 };
 
 }  // namespace dd::game

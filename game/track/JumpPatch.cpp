@@ -52,9 +52,9 @@ void JumpPatch::Boost(PlayerManager& runner) {
     runner.SwitchAnimation(AnimationsName::Slide);
     carry = tweens.MoveZ(body, end.z, kBoostTime);
   }
-  carry.SetEase(Ease::InSine).OnComplete([carried = Ref<PlayerManager>(&runner)] {
-    if (carried) Land(*carried);
-  });
+  // Linked to the runner, the carry ends silently if the runner goes, so the callback may hold
+  // it by a bare pointer, small enough for the callable to need no allocation.
+  carry.SetEase(Ease::InSine).SetLink(runner).OnComplete([carried = &runner] { Land(*carried); });
 }
 
 void JumpPatch::Land(PlayerManager& runner) {

@@ -22,6 +22,7 @@ void PlayTrackSound(SoundType type) {
 }
 
 void PulseForPickup() { Vibration::Vibrate(Vibration::kPulse); }
+void PreparePulse() { Vibration::Prepare(); }
 
 void StarBurstOver(PlayerManager& runner) {
   if (!ParticleManager::Instance) return;

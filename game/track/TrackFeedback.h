@@ -13,6 +13,8 @@ class PlayerManager;
 void PlayTrackSound(SoundType type);
 // The short pulse of a gate or a pickup.
 void PulseForPickup();
+// Readies the pulse ahead of play (see Vibration::Prepare).
+void PreparePulse();
 // The star burst over `runner`'s head, following it.
 void StarBurstOver(PlayerManager& runner);
 // "GameData" with ["LVL_" + visible level number, what].

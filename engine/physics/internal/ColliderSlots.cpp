@@ -71,6 +71,12 @@ int ColliderSlots::Add(Collider& c, int body) {
   } else {
     index = static_cast<int>(slots_.size());
     slots_.emplace_back();
+    // Room for every collider in the per-step lists, so one that starts moving in play (its body
+    // switched on) grows nothing there.
+    if (moving_.capacity() < slots_.size()) {
+      moving_.reserve(2 * slots_.size());
+      toTest_.reserve(2 * slots_.size());
+    }
   }
   ColliderSlot& s = slots_[static_cast<std::size_t>(index)];
   s.collider = &c;

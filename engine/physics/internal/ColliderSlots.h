@@ -48,7 +48,8 @@ struct ColliderSlot {
 
 class ColliderSlots {
  public:
-  explicit ColliderSlots(Dynamics& dynamics) : dynamics_(dynamics) {}
+  // A body's shape is rebuilt from a list kept here, with room for a body of many colliders.
+  explicit ColliderSlots(Dynamics& dynamics) : dynamics_(dynamics) { parts_.reserve(16); }
   ~ColliderSlots();
   ColliderSlots(const ColliderSlots&) = delete;
   ColliderSlots& operator=(const ColliderSlots&) = delete;

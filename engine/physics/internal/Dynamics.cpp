@@ -106,6 +106,17 @@ void Dynamics::MoveSolid(btCollisionObject& obj, const btTransform& pose) {
 
 // ---- bodies ----------------------------------------------------------------------------------
 
+void Dynamics::Reserve(int bodies) {
+  if (bodyCapacity() >= bodies) return;
+  bodies_.reserve(std::max(static_cast<std::size_t>(bodies), bodies_.capacity() * 2));
+  while (bodyCapacity() < bodies) {
+    bodies_.emplace_back().colliders.reserve(4);
+    freeBodies_.push_back(bodyCapacity() - 1);
+  }
+  // Every slot may be free at once.
+  freeBodies_.reserve(bodies_.capacity());
+}
+
 int Dynamics::AddBody(Rigidbody& rb) {
   int b;
   if (!freeBodies_.empty()) {

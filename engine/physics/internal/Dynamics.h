@@ -50,6 +50,8 @@ class Dynamics {
   void MoveSolid(btCollisionObject& obj, const btTransform& pose);
 
   // ---- bodies ----
+  // Free slots (with room for a few colliders each) until there are `bodies` in all.
+  void Reserve(int bodies);
   int AddBody(Rigidbody& rb);
   void RemoveBody(int b);
   [[nodiscard]] BodySlot& body(int b) { return bodies_[static_cast<std::size_t>(b)]; }

@@ -13,6 +13,15 @@ void TriggerPairs::EnsureSlot(int slot) {
   // Room for a few contacts up front, so a runner meeting a volume for the first time costs no
   // allocation in the step.
   bySlot_[s].reserve(4);
+  // Room for a pair and its events per collider, so the first overlaps of a level cost nothing
+  // in the step; doubling keeps a level's set-up from copying the lists at every collider.
+  const std::size_t room = bySlot_.size();
+  if (pairs_.capacity() < room) {
+    const std::size_t grown = std::max(room, 2 * pairs_.capacity());
+    pairs_.reserve(grown);
+    free_.reserve(grown);
+    queue_.reserve(2 * grown);
+  }
 }
 
 int TriggerPairs::Find(int a, int b) const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,6 +59,30 @@ TEST_F(AudioMixerTest, EveryPlayIsRecordedWithItsVolumeTimeAndKind) {
   EXPECT_FLOAT_EQ(plays[2].volume, 0.4f);
   EXPECT_FLOAT_EQ(plays[3].volume, 0.0f);
   EXPECT_NEAR(plays[2].time, 0.5, 1e-6);
+}
+
+TEST_F(AudioMixerTest, TheRecordKeepsTheLatestPlaysOldestFirstAsItsLimitChanges) {
+  std::vector<Asset<AudioClip>> clips;
+  for (int i = 0; i < 6; ++i) clips.emplace_back("sound:tone?freq=" + std::to_string(400 + 100 * i) + "&duration=0.05");
+  const auto order = [&] {
+    std::vector<std::string> names;
+    for (const PlayRecord& p : mixer().plays()) names.emplace_back(p.clip);
+    return names;
+  };
+  mixer().ClearPlays();
+  mixer().recordLimit = 3;
+  for (int i = 0; i < 5; ++i) effects->PlayOneShot(clips[i], 1.0f);
+  EXPECT_EQ(order(), (std::vector<std::string>{clips[2]->name, clips[3]->name, clips[4]->name}));
+  mixer().recordLimit = 2;  // lowered while wrapped: the oldest go
+  effects->PlayOneShot(clips[5], 1.0f);
+  EXPECT_EQ(order(), (std::vector<std::string>{clips[4]->name, clips[5]->name}));
+  mixer().recordLimit = 4;  // raised: grows again before wrapping
+  effects->PlayOneShot(clips[0], 1.0f);
+  EXPECT_EQ(order(), (std::vector<std::string>{clips[4]->name, clips[5]->name, clips[0]->name}));
+  EXPECT_EQ(mixer().plays().back().source, "SoundManager");
+  mixer().recordLimit = 0;
+  effects->PlayOneShot(clips[1], 1.0f);
+  EXPECT_TRUE(mixer().plays().empty());
 }
 
 TEST_F(AudioMixerTest, VoicesEndWithTheirClipLoopsGoOnAndPauseHoldsThem) {

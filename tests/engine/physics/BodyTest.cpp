@@ -139,18 +139,57 @@ TEST_F(BodyTest, SettingTheTransformTeleportsADynamicBody) {
 
 TEST_F(BodyTest, BodyAddedToAnObstacleAtRunTimeTakesItsCollider) {
   Ground();
-  SceneObject* cone = world.CreateObject("Cone");
-  cone->transform().SetPosition({0, 0.5f, 0});
-  auto* col = cone->AddComponent<BoxCollider>();
-  col->SetTrigger(true);
+  // Added when needed, or made switched off with the obstacle and switched on when needed.
+  for (const bool madeOff : {false, true}) {
+    SCOPED_TRACE(madeOff ? "made off, switched on" : "added at run time");
+    const int before = physics.stats().bodies;
+    SceneObject* cone = world.CreateObject("Cone");
+    cone->transform().SetPosition({madeOff ? 3.0f : 0.0f, 0.5f, 0});
+    auto* col = cone->AddComponent<BoxCollider>();
+    col->SetTrigger(true);
+    Rigidbody* rb = madeOff ? cone->AddComponent<Rigidbody>(false) : nullptr;
+    Step(5);
+    EXPECT_EQ(physics.stats().bodies, before) << "a switched-off body is not in the world";
+    EXPECT_NEAR(cone->transform().position().y, 0.5f, 1e-6f) << "nor does it fall";
+    col->SetTrigger(false);
+    if (madeOff)
+      rb->SetEnabled(true);
+    else
+      rb = cone->AddComponent<Rigidbody>();
+    rb->AddForce({0, 0, 1}, ForceMode::Impulse);
+    EXPECT_EQ(col->attachedRigidbody(), rb);
+    EXPECT_EQ(physics.stats().bodies, before + 1);
+    Step(10);
+    EXPECT_GT(rb->position().z, 0.1f);
+    EXPECT_NEAR(rb->position().y, 0.5f, 0.03f) << "its collider keeps it on the ground";
+  }
+}
+
+TEST_F(BodyTest, BodiesComingAndGoingKeepTheirOwnSlots) {
+  // Bodies made off, switched on, destroyed and made again: each one moves only itself.
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 6; ++i) {
+    SceneObject* o = world.CreateObject("Body" + std::to_string(i));
+    o->transform().SetPosition({2.0f * static_cast<float>(i), 5, 0});
+    o->AddComponent<SphereCollider>();
+    bodies.push_back(o->AddComponent<Rigidbody>(i % 2 == 0));
+  }
+  EXPECT_EQ(physics.stats().bodies, 3);
+  world.Destroy(&bodies[0]->gameObject());
   Step();
-  col->SetTrigger(false);
-  auto* rb = cone->AddComponent<Rigidbody>();
-  rb->AddForce({0, 0, 1}, ForceMode::Impulse);
-  EXPECT_EQ(col->attachedRigidbody(), rb);
+  bodies[1]->SetEnabled(true);
+  bodies[3]->SetEnabled(true);
+  SceneObject* late = world.CreateObject("Late");
+  late->transform().SetPosition({20, 5, 0});
+  late->AddComponent<SphereCollider>();
+  Rigidbody* lateBody = late->AddComponent<Rigidbody>();
+  EXPECT_EQ(physics.stats().bodies, 5);
+  lateBody->SetUseGravity(false);
   Step(10);
-  EXPECT_GT(rb->position().z, 0.1f);
-  EXPECT_NEAR(rb->position().y, 0.5f, 0.03f) << "its collider keeps it on the ground";
+  for (int i : {1, 2, 3, 4}) EXPECT_LT(bodies[i]->position().y, 5.0f) << i << " falls";
+  EXPECT_FLOAT_EQ(bodies[5]->position().y, 5.0f) << "still off";
+  EXPECT_FLOAT_EQ(lateBody->position().y, 5.0f) << "its own settings, not a slot's old ones";
+  EXPECT_FLOAT_EQ(lateBody->position().x, 20.0f);
 }
 
 TEST_F(BodyTest, ChildCollidersShapeTheBodyAbove) {

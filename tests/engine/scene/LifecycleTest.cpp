@@ -95,6 +95,17 @@ TEST_F(LifecycleTest, OrderOfHooksAcrossCreationActivationAndDestroy) {
          w.Frame(0.016f);
        },
        {"a.create"}},
+      {"added disabled to an active object: created at once, runs only once enabled",
+       [](World& w) {
+         SceneObject* o = w.CreateObject("a");
+         Recorder::nextId = "a";
+         Recorder* r = o->AddComponent<Recorder>(false);
+         w.Frame(0.016f);
+         g_log.push_back("--");
+         r->SetEnabled(true);
+         w.Frame(0.016f);
+       },
+       {"a.create", "--", "a.enable", "a.first", "a.update"}},
       {"child of an inactive parent waits for the parent",
        [](World& w) {
          SceneObject* p = w.CreateObject("p");

@@ -51,10 +51,22 @@ TEST_F(VibrationTest, EachCallIsOnePulseThroughTheVibratorService) {
   EXPECT_EQ(bridge->CountCalls("vibrate"), 3);
 }
 
+TEST_F(VibrationTest, PreparingFindsTheVibratorOnceAheadOfThePulses) {
+  Vibration::Prepare();
+  Vibration::Prepare();
+  EXPECT_EQ(bridge->CountCalls("getSystemService"), 1);
+  EXPECT_TRUE(pulses.empty()) << "preparing is not a pulse";
+  Vibration::Vibrate(Vibration::kPulse);
+  EXPECT_EQ(bridge->CountCalls("getSystemService"), 1);
+  EXPECT_EQ(pulses, (std::vector<std::int64_t>{20}));
+}
+
 TEST_F(VibrationTest, HapticsSwitchedOffReachNothing) {
   store.SetInt("Vibration", 0);
+  Vibration::Prepare();
   Vibration::Vibrate(Vibration::kPulse);
   EXPECT_TRUE(pulses.empty());
+  EXPECT_EQ(bridge->CountCalls("getSystemService"), 0) << "not even a look-up";
   EXPECT_EQ(bridge->CountCalls("vibrate"), 0);
   store.SetInt("Vibration", 1);
   Vibration::Vibrate(Vibration::kPulse);
@@ -67,6 +79,8 @@ TEST_F(VibrationTest, APlatformWithoutTheServiceDropsThePulseWithAWarning) {
   s.bridge = &bare;
   GameServices::Bind(s);
   LogCapture logs;
+  Vibration::Prepare();
+  EXPECT_EQ(logs.Count(LogLevel::Warn, "refused"), 0) << "quiet until a pulse";
   Vibration::Vibrate(Vibration::kPulse);
   EXPECT_EQ(logs.Count(LogLevel::Warn, "refused a 20 ms pulse"), 1);
 }

@@ -148,6 +148,23 @@ TEST_F(AdsManagerTest, ABannerWantedBeforeTheNetworksAreReadyAppearsOnceLoaded) 
   EXPECT_FALSE(ViewVisible(*hub, AdKind::Banner));
 }
 
+TEST_F(AdsManagerTest, ADestroyedPrimaryBannerStaysQuietAndComesBackWhenWantedAgain) {
+  AdsRemoteSettings settings;
+  settings.UseSecondaryCollapsible = false;
+  Start(TestConfig(), settings);
+  ASSERT_TRUE(RunUntil([&] { return primary->isInitialized; }, 20));
+  ads->ShowBanner();
+  ASSERT_TRUE(RunUntil([&] { return ViewVisible(*hub, AdKind::Banner); }, 20));
+  ads->DestroyBanner();
+  Run(1.0);
+  EXPECT_FALSE(primary->bannerCreated);
+  EXPECT_FALSE(primary->bannerLoaded) << "nothing of the old view is taken in";
+  EXPECT_FALSE(ViewVisible(*hub, AdKind::Banner));
+  // The network was listened to once, at start-up: the new view is heard without subscribing.
+  ads->ShowBanner();
+  ASSERT_TRUE(RunUntil([&] { return primary->bannerLoaded && ViewVisible(*hub, AdKind::Banner); }, 20));
+}
+
 TEST_F(AdsManagerTest, TheCollapsibleBannerComesFirstThenTheOrdinaryPathTakesOver) {
   Start();
   // As in the game: the main scene asks for the banner once the networks have started.

@@ -51,7 +51,9 @@ TEST_F(HazardTest, TheObstacleIsPushedOnlyByThePlayer) {
   Hit* hit = obstacle->GetComponent<Hit>();
   RunTo(rival, 0, 10);
   EXPECT_TRUE(hit->_collider->isTrigger()) << "the rival runs through it";
-  EXPECT_EQ(obstacle->GetComponent<Rigidbody>(), nullptr);
+  const Rigidbody* waiting = obstacle->GetComponent<Rigidbody>();
+  ASSERT_NE(waiting, nullptr) << "made with the obstacle";
+  EXPECT_FALSE(waiting->isActiveAndEnabled()) << "and switched off until the hit";
   EXPECT_NEAR(obstacle->transform().position().z, 8.0f, 1e-5f);
 
   RunTo(player, 0, 7.6f);
@@ -60,6 +62,7 @@ TEST_F(HazardTest, TheObstacleIsPushedOnlyByThePlayer) {
   Rigidbody* rb = obstacle->GetComponent<Rigidbody>();
   ASSERT_NE(rb, nullptr);
   EXPECT_EQ(hit->rb.get(), rb);
+  EXPECT_TRUE(rb->isActiveAndEnabled());
   Seconds(1.0);
   EXPECT_GT(obstacle->transform().position().z, 8.3f) << "knocked forward";
   EXPECT_GT(obstacle->transform().position().y, -0.3f) << "the floor under it holds it";

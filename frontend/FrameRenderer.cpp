@@ -34,6 +34,20 @@ QualitySettings QualityFor(int level) {
   return q;
 }
 
+void VisibleRows(const FrameSettings& s, int y, int h, int margin, int& firstRow, int& rows) {
+  const float top = std::clamp(s.visibleTop, 0.0f, 1.0f), bottom = std::clamp(s.visibleBottom, 0.0f, 1.0f);
+  if (bottom <= top || h <= 0) {
+    firstRow = y;
+    rows = 0;
+    return;
+  }
+  const float fh = static_cast<float>(h);
+  const int lo = std::max(0, static_cast<int>(std::floor((1.0f - bottom) * fh)) - margin);
+  const int hi = std::min(h, static_cast<int>(std::ceil((1.0f - top) * fh)) + margin);
+  firstRow = y + lo;
+  rows = std::max(0, hi - lo);
+}
+
 FrameRenderer::FrameRenderer()
     : world_(std::make_unique<WorldDrawer>()), interface_(std::make_unique<InterfaceDrawer>()) {}
 
@@ -77,12 +91,21 @@ void FrameRenderer::BeginFrame(World& world, const FrameSettings& s, unsigned ta
   int mapSize = 512;
   while (mapSize < std::max(scaled ? worldW_ : vw, scaled ? worldH_ : vh)) mapSize *= 2;
   fs.quality.shadowMapSize = std::min(s.quality.shadowMapSize, mapSize);
-  if (scaled && lowRes_.Ensure(RenderTarget::Kind::ColorDepth, worldW_, worldH_)) {
+  int shownFrom = 0, shownRows = 0;
+  VisibleRows(s, vy, vh, 0, shownFrom, shownRows);
+  if (shownRows == 0) {
+    // Hidden whole (the advert card): nothing of the world is drawn.
+    worldW_ = scaled ? worldW_ : vw;
+    worldH_ = scaled ? worldH_ : vh;
+  } else if (scaled && lowRes_.Ensure(RenderTarget::Kind::ColorDepth, worldW_, worldH_)) {
     world_->Draw(world, fs, lowRes_.fbo(), 0, 0, worldW_, worldH_);
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
     glViewport(vx, vy, vw, vh);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    // The picture is scaled up only where it is seen.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, shownFrom, vw, shownRows);
     blit_.Use();
     glUniform1i(blit_.Uniform("uImage"), 0);
     glActiveTexture(GL_TEXTURE0);
@@ -90,6 +113,7 @@ void FrameRenderer::BeginFrame(World& world, const FrameSettings& s, unsigned ta
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
   } else {
     worldW_ = vw;
     worldH_ = vh;

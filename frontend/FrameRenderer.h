@@ -37,7 +37,16 @@ struct FrameSettings {
   QualitySettings quality;
   Vec2 shake{0.0f};  // view offset of a vibration pulse, in screen fractions
   float dt = 1.0f / 60.0f;
+  // The band of the screen the world shows through, fractions from the top (y down): what lies
+  // opaque over the rest (an expanded banner, the advert card) hides it, and hidden pixels are
+  // not drawn. Nothing shows when top >= bottom.
+  float visibleTop = 0.0f, visibleBottom = 1.0f;
 };
+
+// The rows of a rectangle of `h` pixels from `y` (GL, bottom-up) that the settings' visible band
+// covers, `margin` pixels wider on each side, held inside the rectangle; rows is 0 when nothing
+// shows.
+void VisibleRows(const FrameSettings& s, int y, int h, int margin, int& firstRow, int& rows);
 
 class FrameRenderer {
  public:

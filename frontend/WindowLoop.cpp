@@ -211,6 +211,7 @@ void WindowLoop::DrawFrame(unsigned framebuffer, float dt) {
   fs.quality = QualityFor(QualityLevel());
   fs.shake = services_.shake();
   fs.dt = dt;
+  services_.VisibleBand(fs.visibleTop, fs.visibleBottom);
   renderer_.BeginFrame(host_.world(), fs, framebuffer);
   DrawOverlays();
   renderer_.EndFrame();

@@ -10,6 +10,8 @@ namespace {
 constexpr std::uint32_t kTransparent = 1;
 constexpr std::uint32_t kCastsShadow = InstanceList::kCastsShadowFlag;
 constexpr std::uint32_t kMirrored = 4;  // a transform of negative determinant turns the winding over
+constexpr std::uint32_t kFlat = 8;
+constexpr std::uint32_t kCoarse = 16;
 static_assert(sizeof(MeshInstance) == sizeof(float) * 24, "the instance layout the shaders read");
 }  // namespace
 
@@ -32,11 +34,12 @@ void InstanceList::Clear() {
 }
 
 void InstanceList::Add(const GpuMesh* mesh, const void* materialKey, bool transparent,
-                       bool castsShadow, const MeshInstance& instance) {
+                       bool castsShadow, const MeshInstance& instance, bool liesFlat, bool coarse) {
   if (!mesh) return;
   const bool mirrored = glm::determinant(glm::mat3(instance.model)) < 0.0f;
-  const std::uint32_t flags =
-      (transparent ? kTransparent : 0u) | (castsShadow ? kCastsShadow : 0u) | (mirrored ? kMirrored : 0u);
+  const std::uint32_t flags = (transparent ? kTransparent : 0u) | (castsShadow ? kCastsShadow : 0u) |
+                              (mirrored ? kMirrored : 0u) | (liesFlat && !transparent ? kFlat : 0u) |
+                              (coarse ? kCoarse : 0u);
   items_.push_back({mesh, materialKey, flags, static_cast<std::uint32_t>(instances_.size())});
   instances_.push_back(instance);
 }
@@ -54,19 +57,29 @@ void InstanceList::Prepare(const Vec3& eye) {
     const Item& it = items_[i];
     sorted_[i] = instances_[it.index];
     if (groups_.empty() || groups_.back().mesh != it.mesh || groups_.back().flags != it.flags) {
-      groups_.push_back({it.mesh, it.flags, static_cast<std::uint32_t>(i), 0, 1e30f});
+      groups_.push_back({it.mesh, it.flags, static_cast<std::uint32_t>(i), 0, 1e30f, -1e30f});
     }
     Group& g = groups_.back();
     ++g.count;
     const Vec3 centre = Vec3(sorted_[i].model * Vec4((it.mesh->boundsMin + it.mesh->boundsMax) * 0.5f, 1.0f));
     g.distance = std::min(g.distance, glm::length(centre - eye));
+    g.top = std::max(g.top, centre.y);
   }
   triangles_ = 0;
-  for (const Group& g : groups_) triangles_ += static_cast<std::size_t>(g.mesh->indexCount / 3) * g.count;
+  for (const Group& g : groups_)
+    triangles_ += static_cast<std::size_t>(((g.flags & kCoarse) ? g.mesh->lodIndexCount : g.mesh->indexCount) / 3) *
+                  g.count;
   std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
     const bool at = (a.flags & kTransparent) != 0, bt = (b.flags & kTransparent) != 0;
     if (at != bt) return bt;
-    return at ? a.distance > b.distance : a.distance < b.distance;
+    if (at) return a.distance > b.distance;
+    // Everything stands on the level surfaces, and each surface lies on the one below it (a mat
+    // on the track on the ground): drawn after what stands on them, highest first, their hidden
+    // pixels fail the depth test before they are shaded. By distance the ground's middle is
+    // nearer than the track's and the track was shaded over it.
+    const bool af = (a.flags & kFlat) != 0, bf = (b.flags & kFlat) != 0;
+    if (af != bf) return bf;
+    return af ? a.top > b.top : a.distance < b.distance;
   });
   if (sorted_.empty()) return;
   if (!buffer_) glGenBuffers(1, &buffer_);
@@ -77,20 +90,22 @@ void InstanceList::Prepare(const Vec3& eye) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sorted_.data());
 }
 
-void InstanceList::DrawGroups(std::uint32_t mask, std::uint32_t want) const {
+void InstanceList::DrawGroups(std::uint32_t mask, std::uint32_t want, bool coarse) const {
   for (const Group& g : groups_) {
     if ((g.flags & mask) != want) continue;
     ApplyFaceCulling(g.mesh->sides, (g.flags & kMirrored) != 0);
     MeshCache::PointInstances(*g.mesh, buffer_, static_cast<std::size_t>(g.first) * sizeof(MeshInstance));
-    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(g.count));
+    const bool lod = coarse || (g.flags & kCoarse) != 0;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lod ? g.mesh->lodIbo : g.mesh->ibo);
+    glDrawElementsInstanced(GL_TRIANGLES, lod ? g.mesh->lodIndexCount : g.mesh->indexCount, GL_UNSIGNED_INT,
+                            nullptr, static_cast<GLsizei>(g.count));
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
 }
 
-void InstanceList::DrawOpaque() const { DrawGroups(kTransparent, 0); }
-void InstanceList::DrawTransparent() const { DrawGroups(kTransparent, kTransparent); }
-void InstanceList::DrawShadowCasters() const { DrawGroups(kCastsShadow, kCastsShadow); }
+void InstanceList::DrawOpaque() const { DrawGroups(kTransparent, 0, false); }
+void InstanceList::DrawTransparent() const { DrawGroups(kTransparent, kTransparent, false); }
+void InstanceList::DrawShadowCasters() const { DrawGroups(kCastsShadow, kCastsShadow, true); }
 
 }  // namespace dd::frontend

@@ -25,6 +25,8 @@ const char* KindTitle(AdKind k, bool rewarded) {
 void ServiceOverlay::LayoutViews(int width, int height) {
   // The phone's density-independent sizes (320x50, 300x250) scaled to this screen.
   const float W = static_cast<float>(width), H = static_cast<float>(height);
+  layoutW_ = W;
+  layoutH_ = H;
   dp_ = W / 360.0f;
   viewRects_.resize(views_.size());
   collapseRect_ = {};
@@ -47,6 +49,24 @@ void ServiceOverlay::LayoutViews(int width, int height) {
       const float tab = 32 * dp_;
       collapseRect_ = {r.x + r.w - tab - 4 * dp_, row == 2 ? r.y - tab : r.y + r.h, tab, tab};
     }
+  }
+}
+
+void ServiceOverlay::VisibleBand(float& top, float& bottom) const {
+  top = 0.0f;
+  bottom = 1.0f;
+  if (card_) {
+    top = 1.0f;
+    return;
+  }
+  if (layoutW_ <= 0.0f || layoutH_ <= 0.0f) return;
+  for (std::size_t i = 0; i < viewRects_.size(); ++i) {
+    const UiRect& r = viewRects_[i];
+    // Views are drawn opaque, their frame included; one narrower than the screen leaves the
+    // world visible beside it.
+    if (r.w < layoutW_ - 0.5f) continue;
+    if (r.y <= 0.5f) top = std::max(top, (r.y + r.h) / layoutH_);
+    else if (r.y + r.h >= layoutH_ - 0.5f) bottom = std::min(bottom, r.y / layoutH_);
   }
 }
 

@@ -27,6 +27,10 @@ class ServiceOverlay {
   bool PointerDown(float x, float y);
   bool PointerUp(Host& host, float x, float y);
   [[nodiscard]] bool cardUp() const { return card_.has_value(); }
+  // The band of the screen, fractions from the top (y down), that what the services show does
+  // not hide: a full-width view at the top or bottom edge trims it, and the advert card hides
+  // everything (then top >= bottom). The world is drawn only there.
+  void VisibleBand(float& top, float& bottom) const;
   // The view offset of the current vibration pulse, in screen fractions.
   [[nodiscard]] Vec2 shake() const { return shake_; }
   // Non-interactive runs (pictures, benchmarks): watched cards close themselves.
@@ -48,6 +52,7 @@ class ServiceOverlay {
   std::vector<std::string> viewLabels_;
   double nextViewPoll_ = 0.0;
   float dp_ = 1.0f;                // pixels per density-independent pixel
+  float layoutW_ = 0.0f, layoutH_ = 0.0f;  // the screen the views were laid out for
   UiRect collapseRect_{};          // the first expanded banner's tab; empty when none
   bool pressedCollapse_ = false;
 

@@ -31,7 +31,8 @@ class SkinnedStream {
   void Upload();
   // Binds the stream's vertex array for drawing `mesh` posed from `first`. The per-instance
   // attributes (3..8) are not arrays here: the caller sets them as constants.
-  void Bind(const GpuMesh& mesh, std::uint32_t first) const;
+  // `coarse` binds the mesh's coarse copy's indices (MeshLod) instead of its own.
+  void Bind(const GpuMesh& mesh, std::uint32_t first, bool coarse = false) const;
 
   [[nodiscard]] std::size_t vertexCount() const { return vertices_.size(); }
 

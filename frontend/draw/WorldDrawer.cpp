@@ -104,7 +104,7 @@ bool WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   shadow_.program.Use();
   glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
   instances_.DrawShadowCasters();
-  DrawSkinned(false);
+  DrawSkinned(false, true);
   stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_SCISSOR_TEST);
@@ -128,18 +128,26 @@ void WorldDrawer::SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec
   glUniform4fv(lit.shadowRect, 1, &shadowRect_[0]);
 }
 
-void WorldDrawer::DrawSkinned(bool transparent) const {
+bool WorldDrawer::SeenCoarse(const Vec3& centre, float radius) const {
+  if (pixelsPerUnit_ <= 0.0f) return false;
+  const float pixels = orthographic_ ? radius * pixelsPerUnit_
+                                     : radius * pixelsPerUnit_ / std::max(glm::length(centre - viewer_), 1e-3f);
+  return pixels < kCoarseBelowPixels;
+}
+
+void WorldDrawer::DrawSkinned(bool transparent, bool shadowPass) const {
   // One renderer, one draw, already posed in world space: the per-instance attributes become
   // constants, the model matrix the identity.
   static constexpr float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   for (GLuint a = 3; a <= 6; ++a) glVertexAttrib4fv(a, kIdentity[a - 3]);
   for (const SkinnedDraw& d : skinned_) {
     if (d.transparent != transparent) continue;
-    skinnedStream_.Bind(*d.mesh, d.firstVertex);
+    const bool coarse = shadowPass || d.coarse;
+    skinnedStream_.Bind(*d.mesh, d.firstVertex, coarse);
     ApplyFaceCulling(d.mesh->sides, d.mirrored);
     glVertexAttrib4fv(7, &d.color[0]);
     glVertexAttrib4fv(8, &d.emission[0]);
-    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, coarse ? d.mesh->lodIndexCount : d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
@@ -147,6 +155,22 @@ void WorldDrawer::DrawSkinned(bool transparent) const {
 
 void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const FrameSettings& s,
                              unsigned fb, int x, int y, int w, int h, bool first) {
+  const Vec4 r = cam.rect;
+  const int vx = x + static_cast<int>(r.x * static_cast<float>(w));
+  const int vy = y + static_cast<int>(r.y * static_cast<float>(h));
+  const int vw = std::max(1, static_cast<int>(r.z * static_cast<float>(w)));
+  const int vh = std::max(1, static_cast<int>(r.w * static_cast<float>(h)));
+  // Only the rows the overlays leave in sight, a row wider each side for the scaled-up
+  // picture's filter.
+  int shownFrom = 0, shownRows = 0;
+  VisibleRows(s, y, h, 1, shownFrom, shownRows);
+  const int sy0 = std::max(vy, shownFrom), sy1 = std::min(vy + vh, shownFrom + shownRows);
+  if (sy1 <= sy0) return;
+  orthographic_ = cam.orthographic;
+  viewer_ = cam.transform().position();
+  pixelsPerUnit_ = cam.orthographic
+                       ? static_cast<float>(vh) / (2.0f * std::max(cam.orthographicSize, 1e-4f))
+                       : static_cast<float>(vh) / (2.0f * std::tan(glm::radians(std::max(cam.fieldOfView, 1.0f)) * 0.5f));
   Gather(rw, cam, s);
   const Vec3 eye = cam.transform().position();
   instances_.Prepare(eye);
@@ -158,14 +182,11 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   if (shadows) shadows = DrawShadowMap(s, eye, forward);
 
   glBindFramebuffer(GL_FRAMEBUFFER, fb);
-  const Vec4 r = cam.rect;
-  const int vx = x + static_cast<int>(r.x * static_cast<float>(w));
-  const int vy = y + static_cast<int>(r.y * static_cast<float>(h));
-  const int vw = std::max(1, static_cast<int>(r.z * static_cast<float>(w)));
-  const int vh = std::max(1, static_cast<int>(r.w * static_cast<float>(h)));
   glViewport(vx, vy, vw, vh);
+  // The scissor stays for the camera's passes: a software rasteriser then sets up and fills
+  // only the tiles in sight.
   glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, vw, vh);
+  glScissor(vx, sy0, vw, sy1 - sy0);
   glDepthMask(GL_TRUE);
   Color fog = kSky;
   switch (cam.clearFlags) {
@@ -181,7 +202,6 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
   }
-  glDisable(GL_SCISSOR_TEST);
 
   Mat4 proj = cam.ProjectionMatrix();
   if (first && s.shake != Vec2(0.0f)) proj = glm::translate(Mat4(1.0f), Vec3(s.shake * 2.0f, 0.0f)) * proj;
@@ -210,13 +230,15 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   stats_.meshGroups += instances_.groupCount();
   stats_.skinned += skinned_.size();
   stats_.triangles += instances_.triangleCount();
-  for (const SkinnedDraw& d : skinned_) stats_.triangles += static_cast<std::size_t>(d.mesh->indexCount / 3);
+  for (const SkinnedDraw& d : skinned_)
+    stats_.triangles += static_cast<std::size_t>((d.coarse ? d.mesh->lodIndexCount : d.mesh->indexCount) / 3);
   stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
 
   batch_.Draw(viewProj);
   stats_.batchVertices += batch_.vertexCount();
   if (batch_.vertexCount()) ++stats_.drawCalls;
   glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
   ++stats_.cameras;
 }
 
@@ -233,6 +255,8 @@ void WorldDrawer::DrawInterfaceModels(World& world, const FrameSettings& s, int 
   // A model less than two pixels across (one in a holder left at the canvas's own scale) is not
   // seen: it would cost its posing and its triangles for nothing.
   minRadius_ = 1.0f;
+  orthographic_ = true;
+  pixelsPerUnit_ = static_cast<float>(h) / sh;
   GatherInterface(*rw, s);
   minRadius_ = 0.0f;
   if (instances_.instanceCount() == 0 && skinned_.empty()) return;
@@ -240,12 +264,14 @@ void WorldDrawer::DrawInterfaceModels(World& world, const FrameSettings& s, int 
   const Vec3 eye(sw * 0.5f, sh * 0.5f, -1.0e7f);
   instances_.Prepare(eye);
   skinnedStream_.Upload();
+  int shownFrom = 0, shownRows = 0;
+  VisibleRows(s, y, h, 0, shownFrom, shownRows);
+  if (shownRows == 0) return;
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x, y, w, h);
+  glScissor(x, shownFrom, w, shownRows);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -260,6 +286,7 @@ void WorldDrawer::DrawInterfaceModels(World& world, const FrameSettings& s, int 
   DrawSkinned(true);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
   stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
   stats_.instances += instances_.instanceCount();
   stats_.skinned += skinned_.size();
@@ -283,9 +310,11 @@ void WorldDrawer::Draw(World& world, const FrameSettings& s, unsigned framebuffe
                           firstCam->clearFlags == CameraClearFlags::SolidColor);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(x, y, w, h);
-  if (!coversAll) {
+  int shownFrom = 0, shownRows = 0;
+  VisibleRows(s, y, h, 1, shownFrom, shownRows);
+  if (!coversAll && shownRows > 0) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    glScissor(x, shownFrom, w, shownRows);
     glDepthMask(GL_TRUE);
     glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -44,6 +44,9 @@ class WorldDrawer {
  public:
   // Half the side of the sun's square view, metres: the shadow map covers 2 x this.
   static constexpr float kShadowExtent = 16.0f;
+  // A part whose bounds' radius shows fewer pixels than this is drawn as its coarse copy: the
+  // rival far down the track, the reference doll in the corner. Nearer, the full mesh.
+  static constexpr float kCoarseBelowPixels = 14.0f;
 
   WorldDrawer();
   ~WorldDrawer();
@@ -75,6 +78,7 @@ class WorldDrawer {
     bool transparent;
     bool mirrored;
     Vec3 boundsMin, boundsMax;  // of the posed vertices, world space
+    bool coarse;                // drawn as its coarse copy in the camera's passes too
   };
   struct Lit {
     ShaderProgram program;
@@ -99,7 +103,10 @@ class WorldDrawer {
   bool DrawShadowMap(const FrameSettings& s, const Vec3& eye, const Vec3& forward);
   // The posed skinned renderers (opaque or transparent; for shadows, the opaque ones) with the
   // program in use.
-  void DrawSkinned(bool transparent) const;
+  void DrawSkinned(bool transparent, bool shadowPass = false) const;
+  // Whether a part of `radius` about `centre` shows so few pixels across that its coarse copy
+  // looks the same.
+  [[nodiscard]] bool SeenCoarse(const Vec3& centre, float radius) const;
   void SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec3& eye, const Color& fog,
                       float farClip) const;
 
@@ -126,6 +133,11 @@ class WorldDrawer {
   std::size_t interfaceModels_ = 0;
   // Smaller models are not drawn (the interface's pass: under two pixels across).
   float minRadius_ = 0.0f;
+  // The pass's pixels per world unit at one unit from the eye (perspective) or anywhere
+  // (orthographic), and where the eye is, for judging sizes on screen.
+  float pixelsPerUnit_ = 0.0f;
+  bool orthographic_ = false;
+  Vec3 viewer_{0.0f};
 };
 
 }  // namespace dd::frontend

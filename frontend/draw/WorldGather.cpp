@@ -92,8 +92,11 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings& s) {
       const float texel = s.quality.shadowMapSize > 0
                               ? 2.0f * kShadowExtent / static_cast<float>(s.quality.shadowMapSize)
                               : 0.0f;
-      const bool casts = !transparent && !LiesFlat(inst.model, *gpu) && Radius(inst.model, *gpu) >= 2.0f * texel;
-      instances_.Add(gpu, r.sharedMaterial(0), transparent, casts, inst);
+      const bool flat = LiesFlat(inst.model, *gpu);
+      const bool casts = !transparent && !flat && Radius(inst.model, *gpu) >= 2.0f * texel;
+      const Vec3 centre = Vec3(inst.model * Vec4((gpu->boundsMin + gpu->boundsMax) * 0.5f, 1.0f));
+      instances_.Add(gpu, r.sharedMaterial(0), transparent, casts, inst, flat,
+                     SeenCoarse(centre, Radius(inst.model, *gpu)));
       return;
     }
     case RendererKind::SkinnedMeshRenderer: {
@@ -117,9 +120,10 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings& s) {
           return;
         }
         const std::uint32_t first = skinnedStream_.Add(*gpu, boneScratch_);
+        const Vec3 lo = skinnedStream_.lastMin(), hi = skinnedStream_.lastMax();
         skinned_.push_back({gpu, first, ToVec(base), ToVec(emission), transparent,
-                            glm::determinant(glm::mat3(boneScratch_[0])) < 0.0f, skinnedStream_.lastMin(),
-                            skinnedStream_.lastMax()});
+                            glm::determinant(glm::mat3(boneScratch_[0])) < 0.0f, lo, hi,
+                            SeenCoarse((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f)});
         return;
       }
       // Without bones to pose it, the mesh is drawn as it was modelled, where the renderer is.

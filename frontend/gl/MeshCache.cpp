@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "frontend/gl/MeshLod.h"
+
 namespace dd::frontend {
 
 namespace {
@@ -14,6 +16,9 @@ struct GpuVertex {
   Vec3 normal;
 };
 constexpr std::size_t kInstanceStride = sizeof(float) * 24;  // model matrix, colour, emission
+// Meshes of fewer triangles are drawn as they are everywhere; the coarse copy's grid.
+constexpr std::size_t kLodMinTriangles = 64;
+constexpr int kLodCells = 6;
 }  // namespace
 
 MeshCache::~MeshCache() {
@@ -23,9 +28,10 @@ MeshCache::~MeshCache() {
 void MeshCache::Release(GpuMesh& gpu) {
   if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
   if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
+  if (gpu.lodIbo && gpu.lodIbo != gpu.ibo) glDeleteBuffers(1, &gpu.lodIbo);
   if (gpu.ibo) glDeleteBuffers(1, &gpu.ibo);
-  gpu.vao = gpu.vbo = gpu.ibo = 0;
-  gpu.indexCount = 0;
+  gpu.vao = gpu.vbo = gpu.ibo = gpu.lodIbo = 0;
+  gpu.indexCount = gpu.lodIndexCount = 0;
   gpu.bindPose.clear();
   gpu.bindPose.shrink_to_fit();
 }
@@ -108,6 +114,20 @@ bool MeshCache::Upload(GpuMesh& gpu, const MeshGeometry& g) {
   }
   glBindVertexArray(0);
   gpu.indexCount = static_cast<int>(idx.size());
+  gpu.lodIbo = gpu.ibo;
+  gpu.lodIndexCount = gpu.indexCount;
+  if (idx.size() >= kLodMinTriangles * 3) {
+    const std::vector<std::uint32_t> lod = ClusterIndices(positions, normals, idx, kLodCells);
+    if (!lod.empty() && lod.size() * 10 <= idx.size() * 7) {
+      glGenBuffers(1, &gpu.lodIbo);
+      // Filled through a target no vertex array keeps, and bound as indices when drawn.
+      glBindBuffer(GL_COPY_WRITE_BUFFER, gpu.lodIbo);
+      glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(lod.size() * sizeof(std::uint32_t)),
+                   lod.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+      gpu.lodIndexCount = static_cast<int>(lod.size());
+    }
+  }
   if (gpu.skinned) gpu.bindPose = std::move(verts);
   ++uploads_;
   return true;

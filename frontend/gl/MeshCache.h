@@ -35,6 +35,10 @@ struct GpuMesh {
   unsigned vbo = 0;
   unsigned ibo = 0;
   int indexCount = 0;
+  // The coarse copy's indices over the same vertices (MeshLod); the mesh's own when it has
+  // too few triangles to be made coarser.
+  unsigned lodIbo = 0;
+  int lodIndexCount = 0;
   bool skinned = false;
   std::uint64_t revision = 0;
   Vec3 boundsMin{0.0f};

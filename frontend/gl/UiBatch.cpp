@@ -12,6 +12,10 @@ namespace dd::frontend {
 
 namespace {
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+// A software rasteriser runs the interface's whole shader (text, rounded box and radial fill
+// alike) on every pixel of a quad, where a fill costs a store; below this size the break in the
+// draw costs more than it saves.
+constexpr float kFillMinPixels = 64.0f * 64.0f;
 }  // namespace
 
 UiBatch::~UiBatch() {
@@ -46,6 +50,7 @@ bool UiBatch::Init(const FontAtlas& font) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBindVertexArray(0);
   vertices_.reserve(4 * 4096);
+  fills_.reserve(16);
   EnsureIndices(4096);
   return true;
 }
@@ -70,6 +75,7 @@ void UiBatch::Begin(int screenW, int screenH) {
   screenW_ = std::max(screenW, 1);
   screenH_ = std::max(screenH, 1);
   vertices_.clear();
+  fills_.clear();
   drawCalls_ = 0;
   quadsSent_ = 0;
   SetView(1.0f, Vec2(0.0f));
@@ -124,6 +130,7 @@ void UiBatch::Shape(const UiQuad& quad, Color c, float radius, Vec2 partMin, Vec
     params[2] = radial->start;
     params[3] = radial->sweep;
   }
+  if (!radial && Fill(q, rgba, params, w, h, partMin, partMax)) return;
   const Vec2 fr[4] = {{partMin.x, partMin.y}, {partMax.x, partMin.y}, {partMax.x, partMax.y}, {partMin.x, partMax.y}};
   for (const Vec2& f : fr) {
     const Vec2 p = q.origin + q.ex * f.x + q.ey * f.y;
@@ -250,8 +257,43 @@ float UiBatch::Text(std::string_view s, const UiRect& rect, const TextStyle& sty
   return textH / viewScale_;
 }
 
+bool UiBatch::Fill(const UiQuad& q, const std::uint8_t (&rgba)[4], const float (&params)[4], float w, float h,
+                   Vec2 partMin, Vec2 partMax) {
+  if (rgba[3] != 255 || params[1] > 0.0f || q.ex.y != 0.0f || q.ey.x != 0.0f || q.ex.x <= 0.0f || q.ey.y <= 0.0f)
+    return false;
+  const float x0 = q.origin.x + w * partMin.x, x1 = q.origin.x + w * partMax.x;
+  const float y0 = q.origin.y + h * partMin.y, y1 = q.origin.y + h * partMax.y;
+  if ((x1 - x0) * (y1 - y0) < kFillMinPixels) return false;
+  // The shader gives a pixel all of the colour when its centre lies half a pixel or more inside
+  // every edge: those are the whole pixels from ceil(x0) up to floor(x1).
+  const float fx0 = std::ceil(x0), fx1 = std::floor(x1), fy0 = std::ceil(y0), fy1 = std::floor(y1);
+  const float fw = static_cast<float>(screenW_), fh = static_cast<float>(screenH_);
+  const float cx0 = std::clamp(fx0, 0.0f, fw), cx1 = std::clamp(fx1, 0.0f, fw);
+  const float cy0 = std::clamp(fy0, 0.0f, fh), cy1 = std::clamp(fy1, 0.0f, fh);
+  if (cx1 > cx0 && cy1 > cy0) {
+    Filled f{vertices_.size() / 4, static_cast<int>(cx0), static_cast<int>(cy0), static_cast<int>(cx1 - cx0),
+             static_cast<int>(cy1 - cy0), {rgba[0], rgba[1], rgba[2], rgba[3]}};
+    fills_.push_back(f);
+  }
+  // The edge pixels keep the shader's coverage: strips of the same box along each edge.
+  const Vec2 half(w * 0.5f, h * 0.5f);
+  const auto strip = [&](float sx0, float sy0, float sx1, float sy1) {
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    const Vec2 fr[4] = {{(sx0 - q.origin.x) / w, (sy0 - q.origin.y) / h}, {(sx1 - q.origin.x) / w, (sy0 - q.origin.y) / h},
+                        {(sx1 - q.origin.x) / w, (sy1 - q.origin.y) / h}, {(sx0 - q.origin.x) / w, (sy1 - q.origin.y) / h}};
+    for (const Vec2& f : fr)
+      Push(q.origin + q.ex * f.x + q.ey * f.y, Vec2(0.0f), rgba, Vec2((f.x - 0.5f) * w, (f.y - 0.5f) * h), half,
+           params, Vec2(0.0f));
+  };
+  strip(x0, y0, x1, std::min(fy0, y1));  // top, corners included
+  strip(x0, std::max(fy1, y0), x1, y1);  // bottom
+  strip(x0, fy0, std::min(fx0, x1), fy1);  // left
+  strip(std::max(fx1, x0), fy0, x1, fy1);  // right
+  return true;
+}
+
 void UiBatch::Flush() {
-  if (vertices_.empty()) return;
+  if (vertices_.empty() && fills_.empty()) return;
   EnsureIndices(vertices_.size() / 4);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -273,11 +315,28 @@ void UiBatch::Flush() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+  const std::size_t quads = vertices_.size() / 4;
+  std::size_t from = 0;
+  const auto draw = [&](std::size_t to) {
+    if (to <= from) return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((to - from) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(from * 6 * sizeof(std::uint32_t)));
+    ++drawCalls_;
+    from = to;
+  };
+  for (const Filled& f : fills_) {
+    draw(f.quad);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(f.x, screenH_ - f.y - f.h, f.w, f.h);
+    glClearColor(f.rgba[0] / 255.0f, f.rgba[1] / 255.0f, f.rgba[2] / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  draw(quads);
   glBindVertexArray(0);
-  ++drawCalls_;
-  quadsSent_ += vertices_.size() / 4;
+  quadsSent_ += quads;
   vertices_.clear();
+  fills_.clear();
 }
 
 }  // namespace dd::frontend

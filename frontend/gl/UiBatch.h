@@ -78,7 +78,8 @@ class UiBatch {
   bool Fits(std::string_view utf8, const UiRect& r, const TextStyle& style);
   [[nodiscard]] float LineHeight(const TextStyle& style) const;
 
-  // Sends what was added since Begin in one draw call.
+  // Sends what was added since Begin: one vertex buffer, drawn in one call, broken only where a
+  // large opaque rectangle was filled in between (see Shape).
   void Flush();
 
   [[nodiscard]] std::size_t quadCount() const { return vertices_.size() / 4; }
@@ -98,6 +99,10 @@ class UiBatch {
   void Push(Vec2 p, Vec2 uv, const std::uint8_t (&rgba)[4], Vec2 local, Vec2 half, const float (&params)[4],
             Vec2 radial);
   void Glyphs(std::string_view line, float x, float baseline, float scale, const TextStyle& st);
+  // A large opaque upright rectangle with square corners becomes a fill of its whole pixels
+  // (a scissored clear) and quads for its partly covered edge pixels; false when it is not one.
+  bool Fill(const UiQuad& q, const std::uint8_t (&rgba)[4], const float (&params)[4], float w, float h,
+            Vec2 partMin, Vec2 partMax);
   [[nodiscard]] UiRect ToView(const UiRect& r) const;
   void EnsureIndices(std::size_t quads);
   // Breaks text into lines (pairs of offsets in lineStarts_); answers the line count.
@@ -111,6 +116,13 @@ class UiBatch {
   std::size_t indexQuads_ = 0;
   std::size_t vboBytes_ = 0;
   std::vector<Vertex> vertices_;
+  // Filled rectangles (framebuffer pixels, y down) and the quad count before each, in order.
+  struct Filled {
+    std::size_t quad;
+    int x, y, w, h;
+    std::uint8_t rgba[4];
+  };
+  std::vector<Filled> fills_;
   std::vector<std::uint32_t> lineStarts_;
   int screenW_ = 1, screenH_ = 1;
   float viewScale_ = 1.0f;

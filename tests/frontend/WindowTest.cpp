@@ -113,6 +113,43 @@ TEST(Window, RewardedCardTakesTheScreenAndEarlyCloseForfeits) {
   EXPECT_FALSE(host.presenter.Current().has_value());
 }
 
+// An expanded banner across the bottom of the screen: its face is solid to its edges, the
+// world and the interface under it are hidden (and not drawn there), the world above still shows.
+TEST(Window, ExpandedBannerHidesWhatLiesUnderIt) {
+  class BannerHost final : public Host {
+   public:
+    explicit BannerHost(World& w) : world_(w) {}
+    World& world() override { return world_; }
+    void AdViews(std::vector<AdViewOnScreen>& out) override {
+      out.clear();
+      AdViewOnScreen v;
+      v.expanded = true;
+      v.widthDp = 360;  // across the whole screen, as an adaptive banner is
+      out.push_back(v);
+    }
+
+   private:
+    World& world_;
+  };
+  FixtureWorld fx;
+  BannerHost host(fx.world);
+  WindowOptions o;
+  o.screenshotPath = TempPng("dd_banner.png");
+  o.screenshotAt = 0.5;
+  ASSERT_EQ(RunWindow(host, o), 0);
+  Picture pic;
+  ASSERT_TRUE(pic.Load(o.screenshotPath));
+  // 250 dp of a 360 dp wide screen, 375 px, on the 540 x 960 window: rows 585 to 959, framed by
+  // two pixels of the view's background. Above its label the face is one colour, every pixel.
+  const float face[3] = {0.92f, 0.92f, 0.88f};
+  const int top = 960 - 375;
+  EXPECT_EQ(pic.Count(face, 2, 2, top + 2, 538, top + 152), 536 * 150);
+  EXPECT_EQ(pic.Count(face, 2, 0, top - 1, 540, top + 1), 0) << "its frame, and the world above it";
+  EXPECT_EQ(pic.Count(kPanelRgb, 40, 0, top, 540, 960), 0) << "the panel under the banner";
+  const float red[3] = {0.9f, 0.1f, 0.1f};
+  EXPECT_GT(pic.Count(red, 90, 0, 0, 540, top), 500) << "the world above it";
+}
+
 TEST(Window, UnattendedRewardedCardIsWatchedToTheEnd) {
   FixtureWorld fx;
   AdHost host(fx.world);

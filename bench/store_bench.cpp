@@ -1,9 +1,11 @@
 // What a stored setting costs the game: a committed write, a read from the memory copy, and for
 // comparison the point read the store would do without that copy.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/store/DataDir.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/store/StoredValueMap.h"
 #include "support/AllocCounter.h"
 
 namespace {
@@ -76,6 +79,31 @@ void BM_SqliteStoreSetString(benchmark::State& state) {
   ReportAllocations(state, before);
 }
 BENCHMARK(BM_SqliteStoreSetString)->Unit(benchmark::kMicrosecond);
+
+// A key written for the first time, committed: the store saves (outside the timing) as often as
+// it has entries made ahead for new keys, as the game saves when it loses focus.
+void BM_SqliteStoreSetNewKey(benchmark::State& state) {
+  BenchFile file;
+  dd::SqliteStore store(file.File());
+  std::array<char, 32> key{};
+  std::uint64_t allocations = 0;
+  std::size_t n = 0;
+  for (auto _ : state) {
+    if (n % dd::StoredValueMap::kSpareEntries == 0) {
+      state.PauseTiming();
+      store.Save();
+      state.ResumeTiming();
+    }
+    const auto end = fmt::format_to_n(key.data(), key.size(), "NewKey_{}", n++).out;
+    const std::string_view name(key.data(), static_cast<std::size_t>(end - key.data()));
+    const std::uint64_t before = dd::bench::AllocationCount();
+    benchmark::DoNotOptimize(store.SetInt(name, 1));
+    allocations += dd::bench::AllocationCount() - before;
+  }
+  state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                   static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SqliteStoreSetNewKey)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteStoreSave(benchmark::State& state) {
   BenchFile file;

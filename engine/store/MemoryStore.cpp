@@ -44,4 +44,9 @@ bool MemoryStore::DeleteAll() {
   return true;
 }
 
+bool MemoryStore::Save() {
+  values_.ReserveNewKeys();
+  return true;
+}
+
 }  // namespace dd

@@ -19,7 +19,8 @@ class MemoryStore final : public KeyValueStore {
   bool SetString(std::string_view key, std::string_view value) override;
   bool DeleteKey(std::string_view key) override;
   bool DeleteAll() override;
-  bool Save() override { return true; }
+  // Nothing to write; it only makes room again for keys written for the first time.
+  bool Save() override;
 
   [[nodiscard]] std::vector<StoredEntry> Entries() const override { return values_.Entries(); }
   [[nodiscard]] std::uint64_t ChangeCount() const override { return changes_; }

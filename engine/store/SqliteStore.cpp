@@ -113,6 +113,8 @@ void SqliteStore::Open() {
     LogError("stored settings: cannot open {} ({}); settings will not be saved this session",
              file_.string(), reason);
   }
+  // The rows just loaded took entries made for new keys.
+  values_.ReserveNewKeys();
 }
 
 // SQLite deletes a -wal on closing even a file it could not read, so bytes that are plainly not
@@ -486,7 +488,9 @@ void SqliteStore::ReportWriteFailure(std::string_view what) {
 
 // ---- saving --------------------------------------------------------------------------------
 
+// Also the moment, outside play, to make room again for keys written for the first time.
 bool SqliteStore::Save() {
+  values_.ReserveNewKeys();
   if (!db_) return UnwrittenChanges() == 0;
   const bool flushed = UnwrittenChanges() == 0 || Flush("the changes waiting to be written");
   return Checkpoint() && flushed;

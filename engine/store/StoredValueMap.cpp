@@ -1,8 +1,14 @@
 #include "engine/store/StoredValueMap.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dd {
+
+StoredValueMap::StoredValueMap() {
+  spares_.reserve(kSpareEntries);
+  ReserveNewKeys();
+}
 
 const StoredValue* StoredValueMap::Find(std::string_view key) const {
   const auto it = values_.find(key);
@@ -29,7 +35,33 @@ std::string StoredValueMap::GetString(std::string_view key, std::string_view fal
 
 StoredValue& StoredValueMap::Slot(std::string_view key) {
   if (const auto it = values_.find(key); it != values_.end()) return it->second;
-  return values_.emplace(std::string(key), StoredValue{}).first->second;
+  if (spares_.empty()) return values_.emplace(std::string(key), StoredValue{}).first->second;
+  Table::node_type node = std::move(spares_.back());
+  spares_.pop_back();
+  node.key().assign(key);
+  node.mapped() = StoredValue{};
+  return values_.insert(std::move(node)).position->second;
+}
+
+void StoredValueMap::ReserveNewKeys() {
+  if (spares_.size() < kSpareEntries) {
+    // The nodes are made in a table of their own, so no key of ours can clash with the
+    // placeholders; nodes of tables with the same allocator move freely between them.
+    Table maker;
+    while (spares_.size() < kSpareEntries) {
+      std::string room;
+      room.reserve(kSpareKeyRoom);
+      room.assign(std::to_string(spares_.size()));
+      spares_.push_back(maker.extract(maker.emplace(std::move(room), StoredValue{}).first));
+    }
+  }
+  // Buckets for every spare, so taking one never rehashes the table in play. Asked only when
+  // short, since asking for fewer than the table has would shrink it.
+  const std::size_t room = values_.size() + spares_.size();
+  if (static_cast<float>(values_.bucket_count()) * values_.max_load_factor() <
+      static_cast<float>(room)) {
+    values_.reserve(room);
+  }
 }
 
 void StoredValueMap::SetInt(std::string_view key, std::int32_t value) { Slot(key) = value; }

@@ -1,6 +1,11 @@
 #pragma once
 // The in-memory copy of the stored settings that every read answers from: one hash lookup, no
 // allocation. Both stores keep one; only the SQLite store also writes it through to disk.
+//
+// A key written for the first time takes one of a few entries made ahead, with room for its text
+// and a place in the table already counted, so a fresh install's first settings (the consent
+// flags, the version seen) allocate nothing in play. The stores make that room again when they
+// open and when they save, both outside play; past it a new key simply allocates.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +20,13 @@ namespace dd {
 
 class StoredValueMap {
  public:
+  // Enough for every key a first run writes between two saves; an entry costs about 150 bytes.
+  static constexpr std::size_t kSpareEntries = 48;
+  // Key text up to this long fits an entry made ahead; a longer key allocates its text.
+  static constexpr std::size_t kSpareKeyRoom = 48;
+
+  StoredValueMap();
+
   [[nodiscard]] const StoredValue* Find(std::string_view key) const;
   [[nodiscard]] bool Contains(std::string_view key) const { return Find(key) != nullptr; }
 
@@ -32,6 +44,12 @@ class StoredValueMap {
   bool Erase(std::string_view key);
   void Clear() { values_.clear(); }
 
+  // Makes the entries for new keys up to kSpareEntries again. It allocates only for what was
+  // used since, so it is cheap to call at every save.
+  void ReserveNewKeys();
+  // Entries made ahead and not yet taken by a key.
+  [[nodiscard]] std::size_t SpareEntries() const { return spares_.size(); }
+
   [[nodiscard]] std::size_t Size() const { return values_.size(); }
   // Every key with its value, sorted by key so reports are stable.
   [[nodiscard]] std::vector<StoredEntry> Entries() const;
@@ -44,10 +62,13 @@ class StoredValueMap {
       return std::hash<std::string_view>{}(key);
     }
   };
+  using Table = std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>>;
 
   StoredValue& Slot(std::string_view key);
 
-  std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>> values_;
+  Table values_;
+  // Detached table nodes whose key strings already have kSpareKeyRoom of capacity.
+  std::vector<Table::node_type> spares_;
 };
 
 }  // namespace dd

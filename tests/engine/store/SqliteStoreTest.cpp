@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/store/StoredValueMap.h"
 #include "tests/engine/store/StoreTestSupport.h"
 
 namespace dd {
@@ -87,6 +88,32 @@ TEST_F(SqliteStoreTest, SaveFoldsTheLogIntoTheDatabaseFile) {
   fs::copy_file(File(), SettingsFile(other.Path()));
   SqliteStore copy(SettingsFile(other.Path()));
   EXPECT_EQ(copy.GetInt("LevelNo"), 12);
+}
+
+// Loading takes the entries made for new keys; keys written for the first time after a load of
+// more rows than there are spares, and after saves that make them again, must all reach the file.
+TEST_F(SqliteStoreTest, NewKeysAfterALargeLoadAndAfterSavesAreCommitted) {
+  const std::size_t rows = 3 * StoredValueMap::kSpareEntries;
+  const auto key = [](std::size_t i) { return std::to_string(i) + "_key"; };
+  {
+    SqliteStore store(File());
+    for (std::size_t i = 0; i < rows; ++i) store.SetInt(key(i), static_cast<std::int32_t>(i));
+  }
+  {
+    SqliteStore store(File());
+    for (std::size_t i = rows; i < 2 * rows; ++i) {
+      EXPECT_TRUE(store.SetInt(key(i), static_cast<std::int32_t>(i)));
+      if (i % 10 == 0) {
+        EXPECT_TRUE(store.Save());
+      }
+    }
+    EXPECT_EQ(store.UnwrittenChanges(), 0u);
+  }
+  SqliteStore store(File());
+  ASSERT_EQ(store.Entries().size(), 2 * rows);
+  for (std::size_t i = 0; i < 2 * rows; ++i) {
+    EXPECT_EQ(store.GetInt(key(i), -1), static_cast<std::int32_t>(i)) << key(i);
+  }
 }
 
 struct BadFileCase {
@@ -231,7 +258,8 @@ TEST_F(SqliteStoreTest, RowsThisBuildCannotReadAreSkippedByNameAndKept) {
   for (const char* key : {"Mystery", "NotAnInt", "TooBig", "TagIsText", "NoText"}) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(store.HasKey(key));
-    EXPECT_EQ(capture.Count(LogLevel::Warn, "'" + std::string(key) + "' in " + File().string()), 1);
+    const std::string where = std::string(1, '\'').append(key).append("' in ").append(File().string());
+    EXPECT_EQ(capture.Count(LogLevel::Warn, where), 1);
   }
   EXPECT_EQ(capture.Count(LogLevel::Error), 0);
   EXPECT_TRUE(store.SetAsideFile().empty());

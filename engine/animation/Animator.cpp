@@ -73,6 +73,7 @@ void Animator::Start() const {
   current_ = ctrl_->states.empty() ? -1 : ctrl_->defaultState;
   currentTime_ = 0;
   entered_ = true;
+  settled_ = false;
 }
 
 void Animator::Bind() {
@@ -128,13 +129,18 @@ int Animator::Param(std::string_view name, AnimatorParameterType type) const {
   return i;
 }
 
+void Animator::Changed(Value& v, bool b) const {
+  if (v.b != b) settled_ = false;
+  v.b = b;
+}
+
 void Animator::SetTrigger(std::string_view name) {
   if (const int i = Param(name, AnimatorParameterType::Trigger); i >= 0)
-    values_[static_cast<std::size_t>(i)].b = true;
+    Changed(values_[static_cast<std::size_t>(i)], true);
 }
 void Animator::ResetTrigger(std::string_view name) {
   if (const int i = Param(name, AnimatorParameterType::Trigger); i >= 0)
-    values_[static_cast<std::size_t>(i)].b = false;
+    Changed(values_[static_cast<std::size_t>(i)], false);
 }
 bool Animator::IsTriggerSet(std::string_view name) const {
   const int i = Param(name, AnimatorParameterType::Trigger);
@@ -142,7 +148,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 void Animator::SetBool(std::string_view name, bool value) {
   if (const int i = Param(name, AnimatorParameterType::Bool); i >= 0)
-    values_[static_cast<std::size_t>(i)].b = value;
+    Changed(values_[static_cast<std::size_t>(i)], value);
 }
 bool Animator::GetBool(std::string_view name) const {
   const int i = Param(name, AnimatorParameterType::Bool);
@@ -150,16 +156,22 @@ bool Animator::GetBool(std::string_view name) const {
 }
 void Animator::SetFloat(std::string_view name, float value) {
   if (!std::isfinite(value)) value = 0.0f;
-  if (const int i = Param(name, AnimatorParameterType::Float); i >= 0)
-    values_[static_cast<std::size_t>(i)].f = value;
+  if (const int i = Param(name, AnimatorParameterType::Float); i >= 0) {
+    Value& v = values_[static_cast<std::size_t>(i)];
+    if (v.f != value) settled_ = false;
+    v.f = value;
+  }
 }
 float Animator::GetFloat(std::string_view name) const {
   const int i = Param(name, AnimatorParameterType::Float);
   return i >= 0 ? values_[static_cast<std::size_t>(i)].f : 0.0f;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-  if (const int i = Param(name, AnimatorParameterType::Int); i >= 0)
-    values_[static_cast<std::size_t>(i)].i = value;
+  if (const int i = Param(name, AnimatorParameterType::Int); i >= 0) {
+    Value& v = values_[static_cast<std::size_t>(i)];
+    if (v.i != value) settled_ = false;
+    v.i = value;
+  }
 }
 int Animator::GetInteger(std::string_view name) const {
   const int i = Param(name, AnimatorParameterType::Int);
@@ -196,6 +208,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
   current_ = s;
   currentTime_ = std::max(0.0f, normalizedTime);
   entered_ = true;
+  settled_ = false;
   previous_ = -1;
 }
 
@@ -205,7 +218,7 @@ void Animator::Advance(float dt) {
   if (!EnsureController() || current_ < 0) return;
   if (!binding_.bound()) Bind();
   dt = std::max(0.0f, dt) * std::max(0.0f, PlaybackSpeed);
-  TakeTransition();
+  if (!settled_) TakeTransition();
 
   const bool entered = entered_;
   entered_ = false;
@@ -275,11 +288,22 @@ void Animator::ConsumeTriggers(const AnimatorTransition& t) {
   for (const AnimatorCondition& c : t.conditions)
     if (ctrl_->parameters[static_cast<std::size_t>(c.parameter)].type ==
         AnimatorParameterType::Trigger)
-      values_[static_cast<std::size_t>(c.parameter)].b = false;
+      Changed(values_[static_cast<std::size_t>(c.parameter)], false);
+}
+
+bool Animator::WaitsOnTime() const {
+  const AnimatorController& c = *ctrl_;
+  for (const int ti : c.anyStateTransitions)
+    if (c.transitions[static_cast<std::size_t>(ti)].hasExitTime) return true;
+  for (const int ti : c.states[static_cast<std::size_t>(current_)].transitions)
+    if (c.transitions[static_cast<std::size_t>(ti)].hasExitTime) return true;
+  return false;
 }
 
 bool Animator::TakeTransition() {
   const AnimatorController& c = *ctrl_;
+  // Settled unless a trigger consumed below (or a condition's time) makes the next look differ.
+  settled_ = true;
   for (const int ti : c.anyStateTransitions) {
     const AnimatorTransition& t = c.transitions[static_cast<std::size_t>(ti)];
     if (!Holds(t)) continue;
@@ -296,6 +320,7 @@ bool Animator::TakeTransition() {
     Enter(t);
     return true;
   }
+  if (WaitsOnTime()) settled_ = false;
   return false;
 }
 
@@ -318,6 +343,7 @@ void Animator::Enter(const AnimatorTransition& t) {
   current_ = t.to;
   currentTime_ = t.offset;
   entered_ = true;
+  settled_ = false;
 }
 
 float Animator::StateDuration(int state) const {

@@ -89,6 +89,9 @@ class Animator : public Component {
   [[nodiscard]] bool Holds(const AnimatorTransition& t) const;
   void ConsumeTriggers(const AnimatorTransition& t);
   bool TakeTransition();
+  // The current state's transitions and the any-state ones wait on exit time.
+  [[nodiscard]] bool WaitsOnTime() const;
+  void Changed(Value& v, bool b) const;
   void Enter(const AnimatorTransition& t);
   [[nodiscard]] float StateDuration(int state) const;
   [[nodiscard]] bool StateLoops(int state) const;
@@ -103,6 +106,9 @@ class Animator : public Component {
   mutable int current_ = -1;
   mutable float currentTime_ = 0;
   mutable bool entered_ = false;
+  // No transition can be taken until a parameter changes or another state plays: the last
+  // look found none, none waits on exit time, and nothing has changed since.
+  mutable bool settled_ = false;
   int previous_ = -1;
   float previousTime_ = 0;
   bool previousIsSnapshot_ = false;

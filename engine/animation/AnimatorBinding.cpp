@@ -21,6 +21,16 @@ SceneObject* FindByName(SceneObject& root, const std::string& name) {
   return nullptr;
 }
 
+// Keys that all hold one value with flat tangents: every sample is that value times the Hermite
+// weights, so exactly +0 where the keys are +0.
+bool ConstantFlatCurve(const AnimationCurve& c, float& value) {
+  const auto& keys = c.keys();
+  value = keys.empty() ? 0.0f : keys.front().value;
+  for (const Keyframe& k : keys)
+    if (k.value != value || k.inTangent != 0.0f || k.outTangent != 0.0f) return false;
+  return true;
+}
+
 // The one value a curve gives at every time, when it has one: keys that all hold it with flat
 // tangents (a stepped key's infinite tangent holds the value too).
 bool ConstantCurve(const AnimationCurve& c, float& value) {
@@ -32,6 +42,25 @@ bool ConstantCurve(const AnimationCurve& c, float& value) {
     if (std::isfinite(k.outTangent) && k.outTangent != 0.0f) return false;
   }
   return true;
+}
+
+// Euler(d) for a track some of whose axes sample as 0: a turn of 0 about an axis is the
+// identity, and a product with it is the other factor's value, so only the other axes' turns
+// are made and multiplied, in Euler's order.
+Quat EulerSkippingZeros(const Vec3& d, const std::array<bool, 3>& zero) {
+  if (!zero[0] && !zero[1] && !zero[2]) return Euler(d);
+  bool any = false;
+  Quat q = kQuatIdentity;
+  const auto times = [&](bool skip, float degrees, const Vec3& axis) {
+    if (skip) return;
+    const Quat turn = glm::angleAxis(degrees * kDeg2Rad, axis);
+    q = any ? q * turn : turn;
+    any = true;
+  };
+  times(zero[1], d.y, Vec3{0, 1, 0});
+  times(zero[0], d.x, Vec3{1, 0, 0});
+  times(zero[2], d.z, Vec3{0, 0, 1});
+  return q;
 }
 
 SceneObject* FindBone(SceneObject& root, const std::string& key) {
@@ -64,6 +93,11 @@ void AnimatorBinding::Bind(SceneObject& root, const AnimatorController& controll
       bt.constant = ConstantCurve(t.x, bt.value.x) && ConstantCurve(t.y, bt.value.y) &&
                     ConstantCurve(t.z, bt.value.z);
       if (bt.constant) bt.rotation = Euler(bt.value);
+      for (int axis = 0; axis < 3; ++axis) {
+        const AnimationCurve& curve = axis == 0 ? t.x : axis == 1 ? t.y : t.z;
+        float v = 0.0f;
+        bt.zero[static_cast<std::size_t>(axis)] = ConstantFlatCurve(curve, v) && v == 0.0f && !std::signbit(v);
+      }
       Bone& bone = bones_[static_cast<std::size_t>(b)];
       (t.property == AnimatedProperty::RotationEuler ? bone.rotates : bone.moves) = true;
     }
@@ -149,10 +183,19 @@ void AnimatorBinding::Add(int clipIndex, float clipTime, float weight, Pose& pos
     if (bt.bone < 0) continue;
     BonePose& bp = pose[static_cast<std::size_t>(bt.bone)];
     const AnimationTrack& track = clip->tracks[t];
-    if (track.property == AnimatedProperty::PositionOffset) {
-      bp.offset += (bt.constant ? bt.value : track.Sample(clipTime)) * weight;
+    const bool rotation = track.property != AnimatedProperty::PositionOffset;
+    if (!bt.constant && (!bt.sampled || bt.sampledAt != clipTime)) {
+      bt.sample = Vec3{bt.zero[0] ? 0.0f : track.x.Evaluate(clipTime, bt.cursors[0]),
+                       bt.zero[1] ? 0.0f : track.y.Evaluate(clipTime, bt.cursors[1]),
+                       bt.zero[2] ? 0.0f : track.z.Evaluate(clipTime, bt.cursors[2])};
+      if (rotation) bt.sampleRotation = EulerSkippingZeros(bt.sample, bt.zero);
+      bt.sampled = true;
+      bt.sampledAt = clipTime;
+    }
+    if (!rotation) {
+      bp.offset += (bt.constant ? bt.value : bt.sample) * weight;
     } else {
-      Quat q = bt.constant ? bt.rotation : Euler(track.Sample(clipTime));
+      Quat q = bt.constant ? bt.rotation : bt.sampleRotation;
       if (glm::dot(bp.rotation, q) < 0.0f) q = -q;
       bp.rotation += q * weight;
       bp.rotationWeight += weight;
@@ -162,6 +205,12 @@ void AnimatorBinding::Add(int clipIndex, float clipTime, float weight, Pose& pos
 
 void AnimatorBinding::End(Pose& pose) {
   for (BonePose& b : pose) {
+    if (b.rotationWeight == 0.0f) {
+      // No clip moves it: all rest, which is what the sum below comes to, exactly.
+      b.rotation = kQuatIdentity;
+      b.rotationWeight = 1.0f;
+      continue;
+    }
     // A clip that leaves a bone alone holds it at rest for its share of the blend.
     const float rest = 1.0f - b.rotationWeight;
     if (rest > 0.0f) {

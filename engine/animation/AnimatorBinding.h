@@ -2,6 +2,7 @@
 // What ties one animator's controller to the bones and components of its own object: every
 // bone a clip track names, its rest pose, the receivers of the clips' events, and the pose
 // buffers the animator blends in. Built once when the animator binds; a frame only reads it.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -85,11 +86,20 @@ class AnimatorBinding {
   std::vector<Bone> bones_;
   // A track as bound: its bone, and for a track that holds one value throughout (a bone a clip
   // only sets), that value and its rotation, so that it is not sampled every frame.
+  // A sampled track keeps where its keys were found and its last sample: a clip held on its
+  // last frame, or sampled twice at one time, is not sampled again.
   struct BoundTrack {
     int bone = -1;  // -1 when missing
     bool constant = false;
     Vec3 value{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
+    // Axes whose keys are all 0 with flat tangents sample as 0 everywhere.
+    std::array<bool, 3> zero{};
+    mutable std::array<int, 3> cursors{};
+    mutable bool sampled = false;
+    mutable float sampledAt = 0;
+    mutable Vec3 sample{0, 0, 0};
+    mutable Quat sampleRotation{1, 0, 0, 0};
   };
   std::vector<std::vector<BoundTrack>> trackBones_;  // [clip][track]
   std::vector<std::vector<Receiver>> receivers_;  // [clip][event]

@@ -35,8 +35,38 @@ float AnimationCurve::Evaluate(float t) const {
   if (t >= keys_.back().time) return keys_.back().value;
   auto hi = std::upper_bound(keys_.begin(), keys_.end(), t,
                              [](float x, const Keyframe& key) { return x < key.time; });
-  const Keyframe& k1 = *hi;
-  const Keyframe& k0 = *(hi - 1);
+  return Interpolate(static_cast<std::size_t>(hi - keys_.begin()), t);
+}
+
+float AnimationCurve::Evaluate(float t, int& cursor) const {
+  if (keys_.empty()) return 0.0f;
+  if (t <= keys_.front().time) return keys_.front().value;
+  if (t >= keys_.back().time) return keys_.back().value;
+  // The key the binary search would find: the first later than t. Between the ends there is
+  // one, and the key before it is at or before t.
+  const std::size_t n = keys_.size();
+  std::size_t hi = cursor > 0 && static_cast<std::size_t>(cursor) < n ? static_cast<std::size_t>(cursor) : 1;
+  if (keys_[hi - 1].time > t) {
+    hi = static_cast<std::size_t>(
+        std::upper_bound(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(hi), t,
+                         [](float x, const Keyframe& key) { return x < key.time; }) -
+        keys_.begin());
+  } else {
+    constexpr int kSteps = 3;
+    for (int i = 0; i < kSteps && keys_[hi].time <= t; ++i) ++hi;
+    if (keys_[hi].time <= t)
+      hi = static_cast<std::size_t>(
+          std::upper_bound(keys_.begin() + static_cast<std::ptrdiff_t>(hi), keys_.end(), t,
+                           [](float x, const Keyframe& key) { return x < key.time; }) -
+          keys_.begin());
+  }
+  cursor = static_cast<int>(hi);
+  return Interpolate(hi, t);
+}
+
+float AnimationCurve::Interpolate(std::size_t hi, float t) const {
+  const Keyframe& k1 = keys_[hi];
+  const Keyframe& k0 = keys_[hi - 1];
   const float dt = k1.time - k0.time;
   if (dt <= 0.0f) return k1.value;
   if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;  // stepped key

@@ -17,12 +17,20 @@ class AnimationCurve {
   static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
 
   [[nodiscard]] float Evaluate(float t) const;
+  // The same value, for a caller sampling one curve again and again: `cursor` keeps the key
+  // found last time and is searched from first, since time mostly moves on by less than a key
+  // between two samples; a jump back (a loop) or far ahead falls back to the binary search.
+  // Any int will do to start with.
+  [[nodiscard]] float Evaluate(float t, int& cursor) const;
   void AddKey(const Keyframe& k);
   [[nodiscard]] const std::vector<Keyframe>& keys() const { return keys_; }
   std::vector<Keyframe>& keys() { return keys_; }
   [[nodiscard]] int length() const { return static_cast<int>(keys_.size()); }
 
  private:
+  // Hermite between keys hi - 1 and hi, t strictly inside them or on the first.
+  [[nodiscard]] float Interpolate(std::size_t hi, float t) const;
+
   std::vector<Keyframe> keys_;
 };
 

@@ -44,9 +44,10 @@ Vec2 Canvas::screenSize() const {
             : Vec2(1080.0f, 1920.0f);
 }
 
-float Canvas::scaleFactor() const {
+float Canvas::scaleFactor() const { return ScaleFor(screenSize()); }
+
+float Canvas::ScaleFor(const Vec2& s) const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return 1.0f;
-  const Vec2 s = screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
   const float rw = s.x / referenceResolution.x, rh = s.y / referenceResolution.y;
   if (scaleMode == CanvasScaleMode::Expand) return std::min(rw, rh);
@@ -79,8 +80,40 @@ Ray Canvas::ScreenRay(const Vec2& screen) const {
 
 void Canvas::Refresh() {
   if (!isRootCanvas()) return;
-  const Vec2 screen = screenSize();
-  const float s = scaleFactor();
+  Place(screenSize());
+}
+
+Canvas::Placement Canvas::PlacementNow(const Vec2& screen) const {
+  Placement p;
+  p.valid = true;
+  p.screen = screen;
+  p.renderMode = renderMode;
+  p.scaleMode = scaleMode;
+  p.referenceResolution = referenceResolution;
+  p.matchWidthOrHeight = matchWidthOrHeight;
+  p.planeDistance = planeDistance;
+  p.version = transform().changeVersion();
+  if (const Camera* c = camera()) {
+    p.camera = c;
+    p.cameraVersion = c->transform().changeVersion();
+    p.orthographic = c->orthographic;
+    p.orthographicSize = c->orthographicSize;
+    p.fieldOfView = c->fieldOfView;
+  }
+  return p;
+}
+
+bool Canvas::Same(const Placement& a, const Placement& b) {
+  return a.valid && b.valid && a.screen == b.screen && a.renderMode == b.renderMode && a.scaleMode == b.scaleMode &&
+         a.referenceResolution == b.referenceResolution && a.matchWidthOrHeight == b.matchWidthOrHeight &&
+         a.planeDistance == b.planeDistance && a.camera == b.camera && a.cameraVersion == b.cameraVersion &&
+         a.version == b.version && a.orthographic == b.orthographic && a.orthographicSize == b.orthographicSize &&
+         a.fieldOfView == b.fieldOfView;
+}
+
+void Canvas::Place(const Vec2& screen) {
+  if (Same(placed_, PlacementNow(screen))) return;
+  const float s = ScaleFor(screen);
   Vec3 pos{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
   Quat rot = kQuatIdentity;
   float unit = s;
@@ -102,6 +135,10 @@ void Canvas::Refresh() {
     const Vec3 ps = p ? p->lossyScale() : kVec3One;
     t.SetLocalScale(scale / ps);
   }
+  // Read back so that the versions are taken from clean transforms.
+  (void)t.position();
+  if (const Camera* c = camera()) (void)c->transform().position();
+  placed_ = PlacementNow(screen);
 }
 
 }  // namespace dd

@@ -18,6 +18,8 @@
 // the canvas, and elements are drawn in hierarchy order, later siblings on top; canvases are
 // drawn by `sortingOrder`, higher on top. A canvas below another canvas is an ordinary element
 // of the outer one.
+#include <cstdint>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Ray.h"
 #include "engine/scene/Component.h"
@@ -58,6 +60,30 @@ class Canvas : public Component {
 
   // Places the canvas object for the current screen and camera (the UiSystem calls it).
   void Refresh();
+
+ private:
+  friend class UiSystem;
+  [[nodiscard]] float ScaleFor(const Vec2& screen) const;
+  void Place(const Vec2& screen);
+
+  // What the last placement was made from. The input phase asks every frame; the placement is
+  // worked out again only when one of these differs (transform versions are read once the
+  // transforms are clean, so that a move of any ancestor shows in them).
+  struct Placement {
+    bool valid = false;
+    Vec2 screen{0, 0};
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
+    Vec2 referenceResolution{0, 0};
+    float matchWidthOrHeight = 0, planeDistance = 0;
+    const Camera* camera = nullptr;
+    std::uint32_t cameraVersion = 0, version = 0;
+    bool orthographic = false;
+    float orthographicSize = 0, fieldOfView = 0;
+  };
+  [[nodiscard]] Placement PlacementNow(const Vec2& screen) const;
+  [[nodiscard]] static bool Same(const Placement& a, const Placement& b);
+  Placement placed_;
 };
 
 }  // namespace dd

@@ -197,6 +197,10 @@ bool RectTransform::ScreenPointToLocalPoint(const Vec2& screen, Vec2& local) con
   EnsureAligned();
   const Canvas* c = canvas();
   const Ray ray = c ? c->ScreenRay(screen) : Ray{{screen.x, screen.y, -1e4f}, {0, 0, 1}};
+  return RayToLocalPoint(ray, local);
+}
+
+bool RectTransform::RayToLocalPoint(const Ray& ray, Vec2& local) const {
   const Transform& t = transform();
   const Vec3 normal = t.rotation() * kVec3Forward;
   const float denom = glm::dot(normal, ray.direction);
@@ -211,6 +215,14 @@ bool RectTransform::ScreenPointToLocalPoint(const Vec2& screen, Vec2& local) con
 bool RectTransform::ContainsScreenPoint(const Vec2& screen) const {
   Vec2 local;
   return ScreenPointToLocalPoint(screen, local) && rect().Contains(local);
+}
+
+bool RectTransform::ContainsRayPoint(const Ray& ray, const Vec2& s, bool driven) const {
+  EnsureAligned();
+  Vec2 local;
+  if (!RayToLocalPoint(ray, local)) return false;
+  const Vec2 pv = driven ? Vec2(0.5f, 0.5f) : pivot_;
+  return Rect{-pv.x * s.x, -pv.y * s.y, s.x, s.y}.Contains(local);
 }
 
 }  // namespace dd

@@ -74,6 +74,10 @@ class RectTransform : public Component {
   // Re-lays out every element below this one after this rectangle changed.
   void RealignChildren() const;
   static void RealignTree(const SceneObject& root);
+  // ContainsScreenPoint for a caller that has the canvas's ray through the point and this
+  // rect's size() already; `driven`: DrivenByCanvas().
+  [[nodiscard]] bool ContainsRayPoint(const Ray& ray, const Vec2& size, bool driven) const;
+  bool RayToLocalPoint(const Ray& ray, Vec2& local) const;
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

@@ -47,7 +47,8 @@ std::uint8_t UiSystem::RoleOf(const Component& c) {
   const std::type_info* type = &typeid(c);
   const auto roleOf = [&c] {
     return static_cast<std::uint8_t>((dynamic_cast<const Graphic*>(&c) ? kGraphic : 0) |
-                                     (dynamic_cast<const CanvasGroup*>(&c) ? kGroup : 0));
+                                     (dynamic_cast<const CanvasGroup*>(&c) ? kGroup : 0) |
+                                     (dynamic_cast<const RectTransform*>(&c) ? kRect : 0));
   };
   std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % roles_.size();
   for (std::size_t probe = 0; probe < roles_.size(); ++probe, i = (i + 1) % roles_.size()) {
@@ -62,25 +63,45 @@ std::uint8_t UiSystem::RoleOf(const Component& c) {
   return roleOf();  // more types than slots: asked every time
 }
 
-SceneObject* UiSystem::HitTree(SceneObject& o, bool blocked, const Vec2& p) {
+SceneObject* UiSystem::HitTree(SceneObject& o, bool blocked, const Vec2& p, const HitWalk* walk) {
   if (!o.activeSelf() || o.destroyed()) return nullptr;
-  // The first canvas group counts, as GetComponent would find it.
+  // The first canvas group counts, as GetComponent would find it; so does the first rect.
+  const RectTransform* rect = nullptr;
+  bool grouped = false;
   for (const auto& c : o.components()) {
-    if (!c->IsAlive() || !(RoleOf(*c) & kGroup)) continue;
+    if (!c->IsAlive()) continue;
+    const std::uint8_t role = RoleOf(*c);
+    if (!rect && (role & kRect)) rect = static_cast<const RectTransform*>(c.get());
+    if (grouped || !(role & kGroup)) continue;
+    grouped = true;
     const auto* g = static_cast<const CanvasGroup*>(c.get());
     if (g->enabled()) blocked = g->ignoreParentGroups ? !g->blocksRaycasts : (blocked || !g->blocksRaycasts);
-    break;
+  }
+  // The rect's size as RectTransform::size() works it out from the parents, here from the
+  // parent's size the walk brought down (the root canvas's own from the canvas).
+  HitWalk below;
+  Vec2 size{0, 0};
+  if (walk && rect) {
+    size = walk->root ? rect->size()
+                      : (walk->hasParentSize ? walk->parentSize : Vec2(0, 0)) * (rect->anchorMax_ - rect->anchorMin_) +
+                            rect->sizeDelta_;
+    below = {walk->ray, false, true, size};
+  } else if (walk) {
+    below = {walk->ray, false, false, Vec2(0, 0)};
   }
   const auto& kids = o.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-    if (SceneObject* hit = HitTree(**it, blocked, p)) return hit;
+    if (SceneObject* hit = HitTree(**it, blocked, p, walk ? &below : nullptr)) return hit;
   if (blocked) return nullptr;
   for (const auto& c : o.components()) {
     if (!(RoleOf(*c) & kGraphic)) continue;
     const auto* gr = static_cast<const Graphic*>(c.get());
     if (!gr->raycastTarget || !gr->isActiveAndEnabled()) continue;
     const RectTransform* rt = gr->rectTransform();
-    if (rt && rt->ContainsScreenPoint(p)) return &o;
+    if (!rt) continue;
+    const bool inside = walk && rt == rect ? rt->ContainsRayPoint(walk->ray, size, walk->root)
+                                           : rt->ContainsScreenPoint(p);
+    if (inside) return &o;
   }
   return nullptr;
 }
@@ -131,8 +152,11 @@ void UiSystem::Refresh() {
   const std::uint32_t version = rw ? rw->screenVersion() : 0;
   const bool resized = version != screenVersion_;
   screenVersion_ = version;
+  // The screen as Canvas::screenSize() gives it, asked of the render world once for all.
+  const Vec2 screen = rw ? Vec2(static_cast<float>(rw->screenWidth()), static_cast<float>(rw->screenHeight()))
+                         : Vec2(1080.0f, 1920.0f);
   for (Canvas* c : canvases_) {
-    c->Refresh();
+    if (c->isRootCanvas()) c->Place(screen);
     if (resized) RectTransform::RealignTree(c->gameObject());
   }
 }
@@ -145,8 +169,12 @@ void UiSystem::CollectDrawList(std::vector<DrawItem>& out) {
 
 SceneObject* UiSystem::Raycast(const Vec2& screen) {
   Refresh();
-  for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it)
-    if (SceneObject* hit = HitTree((*it)->gameObject(), false, screen)) return hit;
+  for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
+    // Every element below a root canvas is drawn by the first canvas on the root's object.
+    const Canvas* root = (*it)->isRootCanvas() ? (*it)->gameObject().GetComponent<Canvas>() : nullptr;
+    const HitWalk walk{root ? root->ScreenRay(screen) : Ray{}, true, false, Vec2(0, 0)};
+    if (SceneObject* hit = HitTree((*it)->gameObject(), false, screen, root ? &walk : nullptr)) return hit;
+  }
   return nullptr;
 }
 

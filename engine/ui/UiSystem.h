@@ -16,6 +16,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/render/Ray.h"
 #include "engine/scene/World.h"
 
 namespace dd {
@@ -51,12 +52,21 @@ class UiSystem final : public WorldSystem {
   void Add(Canvas& c);
   void Remove(Canvas& c);
   void SortCanvases();
-  SceneObject* HitTree(SceneObject& o, bool blocked, const Vec2& p);
+  // What the walk below a root canvas carries down: the canvas's ray through the point (the same
+  // for all its elements), and the parent's rect size, so that no element looks up its parents.
+  // Without one (a canvas no longer at the root) every element finds its own.
+  struct HitWalk {
+    Ray ray;
+    bool root = false;           // `o` is the root canvas's object
+    bool hasParentSize = false;  // the parent has a rect
+    Vec2 parentSize{0, 0};
+  };
+  SceneObject* HitTree(SceneObject& o, bool blocked, const Vec2& p, const HitWalk* walk);
 
   // What a component's type is to the hit test, found once per type: the hit test asks it of
   // every component of every interface object on each finger move, and a dynamic_cast there was
   // most of a frame's cost.
-  enum Role : std::uint8_t { kGraphic = 1, kGroup = 2 };
+  enum Role : std::uint8_t { kGraphic = 1, kGroup = 2, kRect = 4 };
   struct RoleSlot {
     const std::type_info* type = nullptr;
     std::uint8_t role = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/physics/Collider.h"
@@ -33,6 +35,27 @@ constexpr float kLaneCost = 0.5f;
 // The part of an object's cost charged in the margin beside its touching range.
 constexpr float kMarginShare = 0.3f;  // points a lane change costs, so that the path stays calm
 constexpr float kNone = -std::numeric_limits<float>::infinity();
+
+// Four lanes of the grid pass at once, in the compilers' portable vectors.
+constexpr int kWidth = 4;
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+F4 Load(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void Store(float* p, const F4& v) { std::memcpy(p, &v, sizeof v); }
+// Where `mask` is set, a; elsewhere b: the bits, so nothing is computed again.
+F4 Pick(const I4& mask, const F4& a, const F4& b) {
+  I4 ai, bi;
+  std::memcpy(&ai, &a, sizeof ai);
+  std::memcpy(&bi, &b, sizeof bi);
+  const I4 r = (mask & ai) | (~mask & bi);
+  F4 out;
+  std::memcpy(&out, &r, sizeof out);
+  return out;
+}
 
 // The axis-aligned reach of a collider on the ground (x and z) in world space.
 bool GroundReach(const Collider& c, float& x0, float& x1, float& z0, float& z1) {
@@ -355,54 +378,97 @@ void TrackPlanner::Replan(const LookJudge& judge, const Vec3& at, float speed, u
   }
 
   // One lane a row is the easy pace; two are allowed, at a price, where nothing slower makes it.
-  constexpr int reach = 2;
+  // Straight on first, then one lane each way, then two: on a tie the calmer move stays.
+  constexpr int kMoves = 5;
+  constexpr std::array<int, kMoves> kStep{0, 1, -1, 2, -2};
+  constexpr std::array<float, kMoves> kCost{kLaneCost * 0.0f, kLaneCost * 1.0f, kLaneCost * 1.0f, kLaneCost * 4.0f,
+                                            kLaneCost * 4.0f};
+  constexpr int kReach = 2;
 
-  for (int row = rows_ - 1; row >= 0; --row) {
-    for (int lane = 0; lane < kLanes; ++lane) {
-      const std::size_t cell = static_cast<std::size_t>(row * kLanes + lane);
-      const float here = best_[cell] + bad_[cell];
-      if (row == rows_ - 1) {
-        value_[cell] = here;
-        next_[cell] = -1;
-        continue;
+  const float* best = best_.data();
+  const float* bad = bad_.data();
+  float* value = value_.data();
+  int* next = next_.data();
+  {
+    const std::size_t last = static_cast<std::size_t>(rows_ - 1) * kLanes;
+    for (std::size_t cell = last; cell < last + kLanes; ++cell) {
+      value[cell] = best[cell] + bad[cell];
+      next[cell] = -1;
+    }
+  }
+  for (int row = rows_ - 2; row >= 0; --row) {
+    const std::size_t base = static_cast<std::size_t>(row) * kLanes;
+    const float* __restrict ahead = value + base + kLanes;
+    float* __restrict here = value + base;
+    int* __restrict to = next + base;
+    const int aheadBase = (row + 1) * kLanes;
+    // The lanes away from the edges have every move: four at a time in one vector (each lane's
+    // sums, comparisons and choices are the scalar ones below, in their order), then the rest.
+    const float* __restrict bestRow = best + base;
+    const float* __restrict badRow = bad + base;
+    int lane = kReach;
+    for (; lane + kWidth <= kLanes - kReach; lane += kWidth) {
+      F4 bestNext = F4{} + kNone;
+      I4 choice = I4{0, 1, 2, 3} + lane;
+      for (int m = 0; m < kMoves; ++m) {
+        const int step = kStep[static_cast<std::size_t>(m)];
+        const F4 v = Load(ahead + lane + step) - kCost[static_cast<std::size_t>(m)];
+        const I4 better = v > bestNext + 1e-4f;
+        bestNext = Pick(better, v, bestNext);
+        choice = (better & (I4{0, 1, 2, 3} + (lane + step))) | (~better & choice);
       }
-      const int landRow = teleport_[cell];
-      if (landRow > row) {
-        const int landLane = teleportLane_[cell] >= 0 ? teleportLane_[cell] : lane;
-        const std::size_t land = static_cast<std::size_t>(landRow * kLanes + landLane);
-        float along = 0.0f;
-        if (teleportTouches_[cell]) {
-          // Carried with the collider on (a dive, a blind run): what lies on the way is met.
-          for (int r = row + 1; r < landRow; ++r) {
-            const int l = lane + (landLane - lane) * (r - row) / (landRow - row);
-            const std::size_t on = static_cast<std::size_t>(r * kLanes + l);
-            along += best_[on] + bad_[on];
-          }
-        }
-        value_[cell] = here + teleportWorth_[cell] + along + value_[land];
-        next_[cell] = static_cast<int>(land);
-        continue;
-      }
-      // Straight on first, then one lane each way, then two: on a tie the calmer move stays.
-      const float* ahead = &value_[static_cast<std::size_t>((row + 1) * kLanes)];
+      Store(here + lane, Load(bestRow + lane) + Load(badRow + lane) + bestNext);
+      choice += aheadBase;
+      std::memcpy(to + lane, &choice, sizeof choice);
+    }
+    for (; lane < kLanes - kReach; ++lane) {
       float bestNext = kNone;
       int choice = lane;
-      const auto consider = [&](int to, int d) {
-        if (to < 0 || to >= kLanes) return;
-        const float v = ahead[to] - kLaneCost * static_cast<float>(d * d);
+      for (int m = 0; m < kMoves; ++m) {
+        const float v = ahead[lane + kStep[static_cast<std::size_t>(m)]] - kCost[static_cast<std::size_t>(m)];
         if (v > bestNext + 1e-4f) {
           bestNext = v;
-          choice = to;
+          choice = lane + kStep[static_cast<std::size_t>(m)];
         }
-      };
-      static_assert(reach == 2, "the moves below are written out for a reach of two lanes");
-      consider(lane, 0);
-      consider(lane + 1, 1);
-      consider(lane - 1, 1);
-      consider(lane + 2, 2);
-      consider(lane - 2, 2);
-      value_[cell] = here + bestNext;
-      next_[cell] = (row + 1) * kLanes + choice;
+      }
+      here[lane] = bestRow[lane] + badRow[lane] + bestNext;
+      to[lane] = aheadBase + choice;
+    }
+    for (const int lane : {0, 1, kLanes - 2, kLanes - 1}) {
+      float bestNext = kNone;
+      int choice = lane;
+      for (int m = 0; m < kMoves; ++m) {
+        const int t = lane + kStep[static_cast<std::size_t>(m)];
+        if (t < 0 || t >= kLanes) continue;
+        const float v = ahead[t] - kCost[static_cast<std::size_t>(m)];
+        if (v > bestNext + 1e-4f) {
+          bestNext = v;
+          choice = t;
+        }
+      }
+      here[lane] = best[base + static_cast<std::size_t>(lane)] + bad[base + static_cast<std::size_t>(lane)] + bestNext;
+      to[lane] = aheadBase + choice;
+    }
+    // A booster or pool cell carries the path past the rows between: it replaces what the
+    // steering pass above wrote there, which nothing in this row has read.
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const std::size_t cell = base + static_cast<std::size_t>(lane);
+      const int landRow = teleport_[cell];
+      if (landRow <= row) continue;
+      const int landLane = teleportLane_[cell] >= 0 ? teleportLane_[cell] : lane;
+      const std::size_t land = static_cast<std::size_t>(landRow * kLanes + landLane);
+      float along = 0.0f;
+      if (teleportTouches_[cell]) {
+        // Carried with the collider on (a dive, a blind run): what lies on the way is met.
+        for (int r = row + 1; r < landRow; ++r) {
+          const int l = lane + (landLane - lane) * (r - row) / (landRow - row);
+          const std::size_t on = static_cast<std::size_t>(r * kLanes + l);
+          along += best[on] + bad[on];
+        }
+      }
+      const float cellHere = best[cell] + bad[cell];
+      value[cell] = cellHere + teleportWorth_[cell] + along + value[land];
+      next[cell] = static_cast<int>(land);
     }
   }
 

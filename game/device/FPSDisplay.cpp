@@ -59,7 +59,12 @@ void FPSDisplay::DrawLabels() {
   if (duplicate_) return;
   fps = 1.0f / deltaTime;
   const float args[2] = {deltaTime * 1000.0f, fps};
-  compiled_.Format(text_, args);
+  if (!formatted_ || args[0] != formattedArgs_[0] || args[1] != formattedArgs_[1]) {
+    compiled_.Format(text_, args);
+    formatted_ = true;
+    formattedArgs_[0] = args[0];
+    formattedArgs_[1] = args[1];
+  }
   if (ImmediateLabels* labels = world().GetSystem<ImmediateLabels>()) labels->Label(rect, text_, style);
 }
 

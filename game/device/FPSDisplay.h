@@ -51,6 +51,10 @@ class FPSDisplay : public Component {
  private:
   CompositeFormat compiled_;
   std::string text_;
+  // The numbers text_ was formatted from: on a steady clock the smoothed time settles, and the
+  // same numbers are not formatted again every frame.
+  bool formatted_ = false;
+  float formattedArgs_[2] = {0.0f, 0.0f};
   bool duplicate_ = false;
 };
 

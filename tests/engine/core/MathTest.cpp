@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
@@ -85,6 +92,36 @@ TEST(AnimationCurve, HermiteBetweenKeysAndClampedOutside) {
   AnimationCurve three({{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}});
   EXPECT_NEAR(three.Evaluate(1.0f), 1.0f, 1e-6f);
   EXPECT_NEAR(three.Evaluate(1.5f), 0.5f, 1e-6f);
+}
+
+// The cursor only shortens the key search: every sample must be the very value the plain
+// search gives, however time moves between samples.
+TEST(AnimationCurve, TheKeptKeyGivesTheSameSamplesForwardBackAndAcrossJumps) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<std::pair<const char*, AnimationCurve>> curves = {
+      {"two keys", AnimationCurve::Linear(0, 0, 1, 3)},
+      {"six keys", AnimationCurve({{0, 1, 0, 2}, {0.1f, 2, 1, 1}, {0.25f, -1, 0, 0}, {0.4f, 0, 3, 3},
+                                   {0.5f, 5, 0, 0}, {0.6f, 1, -2, -2}})},
+      {"a stepped key", AnimationCurve({{0, 0, 0, inf}, {0.5f, 1, inf, 0}, {1, 2, 0, 0}})},
+      {"two keys at one time", AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {0.5f, 4, 0, 0}, {1, 2, 0, 0}})},
+  };
+  const std::vector<std::pair<const char*, std::vector<float>>> walks = {
+      {"forward by frames, looping", [] {
+         std::vector<float> t;
+         for (int i = 0; i < 200; ++i) t.push_back(std::fmod(static_cast<float>(i) / 60.0f, 0.6f));
+         return t;
+       }()},
+      {"jumps both ways and outside the keys", {0.55f, 0.05f, 0.3f, -1.0f, 0.45f, 2.0f, 0.5f, 0.1f, 0.5f, 0.0f, 0.6f}},
+  };
+  for (const auto& [curveName, curve] : curves)
+    for (const auto& [walkName, times] : walks) {
+      SCOPED_TRACE(std::string(curveName) + ", " + walkName);
+      int cursor = -7;  // any start will do
+      for (const float t : times) {
+        const float plain = curve.Evaluate(t), kept = curve.Evaluate(t, cursor);
+        EXPECT_EQ(std::memcmp(&plain, &kept, sizeof plain), 0) << "at " << t << ": " << plain << " vs " << kept;
+      }
+    }
 }
 
 TEST(Color, GameEqualityIsSquaredDistanceBelowTiny) {

@@ -116,5 +116,46 @@ TEST(RectTransformLayout, ACameraCanvasMapsScreenPointsThroughTheInterfaceCamera
   EXPECT_NEAR(shown.y, screen.y, 0.05f);
 }
 
+// The input phase places a canvas only when what it is placed from changed: each of those
+// changes must still move it.
+TEST(RectTransformLayout, ACameraCanvasFollowsItsCameraItsParentItsFieldsAndTheScreen) {
+  UiTestWorld t(540, 960);
+  SceneObject* rig = t.world.CreateObject("Rig");
+  SceneObject* uiCamObj = t.world.CreateObject("UICamera", rig);
+  uiCamObj->transform().SetPosition({0, 0, -10});
+  auto* uiCam = uiCamObj->AddComponent<Camera>();
+  uiCam->orthographic = true;
+  uiCam->orthographicSize = 5;
+  t.canvas->renderMode = CanvasRenderMode::ScreenSpaceCamera;
+  t.canvas->worldCamera = uiCam;
+  t.canvas->planeDistance = 10;
+  RectTransform* box = t.Element("Box", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
+  const auto centre = [&] {
+    t.world.Frame(0.016f);
+    return t.canvasObject->transform().position();
+  };
+  const auto expectNear = [](const Vec3& a, const Vec3& b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
+  };
+  expectNear(centre(), {0, 0, 0}, "in front of the camera");
+  uiCamObj->transform().SetPosition({1, 0, -10});
+  expectNear(centre(), {1, 0, 0}, "the camera moved");
+  rig->transform().SetPosition({0, 2, 0});
+  expectNear(centre(), {1, 2, 0}, "the camera's parent moved");
+  t.canvas->planeDistance = 4;
+  expectNear(centre(), {1, 2, -6}, "nearer the camera");
+  uiCam->orthographicSize = 10;
+  t.world.Frame(0.016f);
+  EXPECT_NEAR(t.canvasObject->transform().lossyScale().x, 20.0f / 960.0f * (540.0f / 1080.0f), 1e-6f)
+      << "a wider view";
+  uiCam->SetEnabled(false);
+  expectNear(centre(), {270, 480, 0}, "no live camera: screen pixels");
+  RenderWorld::Of(t.world).SetScreenSize(1080, 1920);
+  expectNear(centre(), {540, 960, 0}, "a new screen size");
+  EXPECT_TRUE(box->ContainsScreenPoint({540, 960}));
+}
+
 }  // namespace
 }  // namespace dd

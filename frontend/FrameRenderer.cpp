@@ -99,6 +99,9 @@ void FrameRenderer::BeginFrame(World& world, const FrameSettings& s, unsigned ta
     worldH_ = scaled ? worldH_ : vh;
   } else if (scaled && lowRes_.Ensure(RenderTarget::Kind::ColorDepth, worldW_, worldH_)) {
     world_->Draw(world, fs, lowRes_.fbo(), 0, 0, worldW_, worldH_);
+    // Scaling the picture up waits until the rasteriser has filled it: the interface is laid out
+    // (on this thread, drawn later) in that time.
+    LayOutInterface(world, m);
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
     glViewport(vx, vy, vw, vh);
     glDisable(GL_DEPTH_TEST);
@@ -121,9 +124,8 @@ void FrameRenderer::BeginFrame(World& world, const FrameSettings& s, unsigned ta
   }
   glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
   glViewport(0, 0, m.windowW, m.windowH);
-  ui_.Begin(m.windowW, m.windowH);
-  ui_.SetView(m.scale, Vec2(m.x, m.y));
-  interface_->Draw(world, ui_, m.screenW, m.screenH);
+  if (!interfaceLaidOut_) LayOutInterface(world, m);
+  interfaceLaidOut_ = false;
   if (world_->hasInterfaceModels()) {
     // What the interface drew so far lies under the models inside it; the overlays go on top.
     ui_.Flush();
@@ -131,6 +133,13 @@ void FrameRenderer::BeginFrame(World& world, const FrameSettings& s, unsigned ta
     glViewport(0, 0, m.windowW, m.windowH);
   }
   ui_.SetView(1.0f, Vec2(0.0f));
+}
+
+void FrameRenderer::LayOutInterface(World& world, const ScreenMapping& m) {
+  ui_.Begin(m.windowW, m.windowH);
+  ui_.SetView(m.scale, Vec2(m.x, m.y));
+  interface_->Draw(world, ui_, m.screenW, m.screenH);
+  interfaceLaidOut_ = true;
 }
 
 void FrameRenderer::EndFrame() { ui_.Flush(); }

@@ -85,6 +85,9 @@ class FrameRenderer {
   RenderTarget lowRes_;
   unsigned emptyVao_ = 0;
   int worldW_ = 0, worldH_ = 0;
+  // Starts the interface's batch and lays the game's interface into it (no drawing yet).
+  void LayOutInterface(World& world, const ScreenMapping& m);
+  bool interfaceLaidOut_ = false;
   std::unique_ptr<WorldDrawer> world_;
   std::unique_ptr<InterfaceDrawer> interface_;
 };

@@ -11,7 +11,7 @@
 
 namespace dd {
 
-class SkinnedMeshRenderer : public Renderer {
+class SkinnedMeshRenderer final : public Renderer {
   DD_COMPONENT(SkinnedMeshRenderer)
  public:
   Asset<Mesh> sharedMesh;

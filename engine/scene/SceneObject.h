@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -91,11 +93,24 @@ T* SceneObject::AddComponent(bool enabled) {
   return raw;
 }
 
+namespace detail {
+// The component as a T, or null. Nothing derives from a final type, so an exact type match is
+// the whole test: the interface asks for its canvases up every parent chain many times a frame,
+// where a full dynamic_cast was most of the cost.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<std::remove_cv_t<T>>)
+    return typeid(*c) == typeid(std::remove_cv_t<T>) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : components_)
     if (!c->destroyed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::ComponentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -103,7 +118,7 @@ template <class T>
 void SceneObject::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
     if (!c->destroyed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
 }
 
 template <class T>
@@ -155,7 +170,7 @@ const ComponentRefMeta& ComponentRefMetaFor<T>::Get() {
           static_cast<Ref<T>*>(r)->Reset();
           return true;
         }
-        T* t = dynamic_cast<T*>(c);
+        T* t = detail::ComponentAs<T>(c);
         if (!t) return false;
         *static_cast<Ref<T>*>(r) = Ref<T>(t);
         return true;

@@ -48,7 +48,17 @@ const Mat4& Transform::localToWorldMatrix() const {
   if (dirty_) Recompute();
   return world_;
 }
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  // Reading the world matrix leaves this transform and its ancestors clean, so any later change
+  // to one of them reaches this one's changeVersion_ and the kept inverse is made again.
+  const Mat4& world = localToWorldMatrix();
+  if (!inverseValid_ || inverseVersion_ != changeVersion_) {
+    inverse_ = glm::inverse(world);
+    inverseVersion_ = changeVersion_;
+    inverseValid_ = true;
+  }
+  return inverse_;
+}
 
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
 Quat Transform::rotation() const {

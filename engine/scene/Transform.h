@@ -88,6 +88,11 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 lossyScale_{1, 1, 1};
+  // The inverse of world_ as of changeVersion_ == inverseVersion_: a child placed in world space
+  // every frame (a swinging pickup) asks for its parent's, which has not changed.
+  mutable Mat4 inverse_{1.0f};
+  mutable std::uint32_t inverseVersion_ = 0;
+  mutable bool inverseValid_ = false;
 };
 
 }  // namespace dd

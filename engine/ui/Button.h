@@ -16,7 +16,7 @@
 
 namespace dd {
 
-class Button : public Component,
+class Button final : public Component,
                public PointerDownHandler,
                public PointerUpHandler,
                public PointerClickHandler {

@@ -29,7 +29,7 @@ namespace dd {
 DD_ENUM(CanvasRenderMode, ScreenSpaceOverlay, ScreenSpaceCamera)
 DD_ENUM(CanvasScaleMode, Expand, MatchWidthOrHeight, ConstantPixelSize)
 
-class Canvas : public Component {
+class Canvas final : public Component {
   DD_COMPONENT(Canvas)
  public:
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;

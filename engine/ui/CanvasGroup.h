@@ -7,7 +7,7 @@
 
 namespace dd {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
   DD_COMPONENT(CanvasGroup)
  public:
   bool interactable = true;

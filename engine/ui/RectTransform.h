@@ -24,7 +24,7 @@ namespace dd {
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
   DD_COMPONENT(RectTransform)
  public:
   void Fields(FieldVisitor& f) override;

@@ -10,7 +10,7 @@ class ParticleSystem;
 namespace dd::game {
 
 // The jewellery sets of the player doll, numbered from 1; one shows at a time, with a puff.
-class JeweleryManager : public Component {
+class JeweleryManager final : public Component {
   DD_COMPONENT(JeweleryManager)
  public:
   std::vector<Ref<SceneObject>> AllJewelery;

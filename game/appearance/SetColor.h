@@ -14,7 +14,7 @@ class Renderer;
 
 namespace dd::game {
 
-class SetColor : public Component {
+class SetColor final : public Component {
   DD_COMPONENT(SetColor)
  public:
   static constexpr const char* kDefaultColorProperty = "_BaseColor";

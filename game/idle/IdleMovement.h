@@ -14,7 +14,7 @@ class Rigidbody;
 
 namespace dd::game {
 
-class IdleMovement : public Component {
+class IdleMovement final : public Component {
   DD_COMPONENT(IdleMovement)
  public:
   Ref<Rigidbody> RB;

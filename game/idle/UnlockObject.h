@@ -21,7 +21,7 @@ class ValidatorReport;
 
 namespace dd::game {
 
-class UnlockObject : public Component {
+class UnlockObject final : public Component {
   DD_COMPONENT(UnlockObject)
  public:
   static constexpr const char* kUnlockedSuffix = "_Unlocked";

@@ -12,7 +12,7 @@ namespace dd::game {
 
 class CustomizationManager;
 
-class DoneBtn : public Component {
+class DoneBtn final : public Component {
   DD_COMPONENT(DoneBtn)
  public:
   static constexpr const char* kTutorialKey = "Customization_Tutorial";

@@ -286,5 +286,66 @@ TEST(Transform, WorldAndLocalWithParents) {
   EXPECT_NEAR(p->transform().InverseTransformPoint(p->transform().TransformPoint({1, 2, 3})).y, 2.0f, 1e-4f);
 }
 
+// A final type is looked up by its exact type, any other by a cast: both must find the same
+// components, in order, and pass over destroyed ones.
+class Sealed final : public Component {
+  DD_COMPONENT(Sealed)
+};
+class Open : public Component {
+  DD_COMPONENT(Open)
+};
+class OpenChild : public Open {
+  DD_COMPONENT(OpenChild)
+};
+
+TEST(GetComponent, FinalAndOpenTypesFindTheSameComponents) {
+  World w;
+  SceneObject* o = w.CreateObject("o");
+  o->AddComponent<Quiet>();
+  OpenChild* child = o->AddComponent<OpenChild>();
+  Sealed* first = o->AddComponent<Sealed>();
+  Sealed* second = o->AddComponent<Sealed>();
+  EXPECT_EQ(o->GetComponent<Sealed>(), first);
+  EXPECT_EQ(o->GetComponent<const Sealed>(), first);
+  EXPECT_EQ(o->GetComponent<Open>(), child);  // a derived type still counts for an open one
+  std::vector<Sealed*> all;
+  o->GetComponents<Sealed>(all);
+  EXPECT_EQ(all, (std::vector<Sealed*>{first, second}));
+  w.Destroy(first);
+  w.Frame(0.0f);  // destroys happen at the end of the frame
+  EXPECT_EQ(o->GetComponent<Sealed>(), second);
+  EXPECT_EQ(w.CreateObject("empty")->GetComponent<Sealed>(), nullptr);
+}
+
+// The world-to-local matrix is kept between asks: every way an ancestor's placement changes
+// after it was taken (moved, moved twice unread, re-parented) must make it again.
+TEST(Transform, WorldToLocalFollowsEveryAncestorChange) {
+  World w;
+  SceneObject* a = w.CreateObject("a");
+  SceneObject* b = w.CreateObject("b", a);
+  SceneObject* c = w.CreateObject("c", b);
+  SceneObject* other = w.CreateObject("other");
+  other->transform().SetPosition({0, 5, 0});
+  c->transform().SetLocalPosition({1, 0, 0});
+  const auto expectInverse = [&](const char* when) {
+    const Vec3 p{3, -2, 7};
+    const Vec3 expected = Vec3(glm::inverse(c->transform().localToWorldMatrix()) * Vec4(p, 1.0f));
+    const Vec3 got = c->transform().InverseTransformPoint(p);
+    EXPECT_NEAR(got.x, expected.x, 1e-5f) << when;
+    EXPECT_NEAR(got.y, expected.y, 1e-5f) << when;
+    EXPECT_NEAR(got.z, expected.z, 1e-5f) << when;
+  };
+  expectInverse("at first");
+  a->transform().SetPosition({10, 0, 0});
+  expectInverse("after the root moved");
+  b->transform().SetLocalRotation(Euler(0, 90, 0));
+  b->transform().SetLocalScale({2, 2, 2});  // twice, unread in between
+  expectInverse("after the parent turned and grew");
+  c->transform().SetParent(&other->transform(), false);
+  expectInverse("after a re-parent");
+  other->transform().SetPosition({0, 0, -4});
+  expectInverse("after the new parent moved");
+}
+
 }  // namespace
 }  // namespace dd

@@ -81,9 +81,9 @@ TEST(RectTransformLayout, TheTransformStaysTheTruthForMovesAndReparenting) {
   ExpectRect(a->CanvasRect(), 150, 100, 40, 100, "pivot at the bottom-left corner");
 }
 
-TEST(RectTransformLayout, ACameraCanvasMapsScreenPointsThroughTheInterfaceCamera) {
-  UiTestWorld t(540, 960);
-  SceneObject* uiCamObj = t.world.CreateObject("UICamera");
+// The canvas shown through an orthographic interface camera 10 units in front of it.
+Camera* ShowThroughInterfaceCamera(UiTestWorld& t, SceneObject* parent) {
+  SceneObject* uiCamObj = t.world.CreateObject("UICamera", parent);
   uiCamObj->transform().SetPosition({0, 0, -10});
   auto* uiCam = uiCamObj->AddComponent<Camera>();
   uiCam->orthographic = true;
@@ -91,6 +91,12 @@ TEST(RectTransformLayout, ACameraCanvasMapsScreenPointsThroughTheInterfaceCamera
   t.canvas->renderMode = CanvasRenderMode::ScreenSpaceCamera;
   t.canvas->worldCamera = uiCam;
   t.canvas->planeDistance = 10;
+  return uiCam;
+}
+
+TEST(RectTransformLayout, ACameraCanvasMapsScreenPointsThroughTheInterfaceCamera) {
+  UiTestWorld t(540, 960);
+  Camera* uiCam = ShowThroughInterfaceCamera(t, nullptr);
   t.world.Frame(0.016f);
 
   RectTransform* corner = t.Element("Corner", nullptr, {1, 1}, {1, 1}, {200, 100}, {-20, -30});
@@ -121,14 +127,8 @@ TEST(RectTransformLayout, ACameraCanvasMapsScreenPointsThroughTheInterfaceCamera
 TEST(RectTransformLayout, ACameraCanvasFollowsItsCameraItsParentItsFieldsAndTheScreen) {
   UiTestWorld t(540, 960);
   SceneObject* rig = t.world.CreateObject("Rig");
-  SceneObject* uiCamObj = t.world.CreateObject("UICamera", rig);
-  uiCamObj->transform().SetPosition({0, 0, -10});
-  auto* uiCam = uiCamObj->AddComponent<Camera>();
-  uiCam->orthographic = true;
-  uiCam->orthographicSize = 5;
-  t.canvas->renderMode = CanvasRenderMode::ScreenSpaceCamera;
-  t.canvas->worldCamera = uiCam;
-  t.canvas->planeDistance = 10;
+  Camera* uiCam = ShowThroughInterfaceCamera(t, rig);
+  SceneObject* uiCamObj = &uiCam->gameObject();
   RectTransform* box = t.Element("Box", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
   const auto centre = [&] {
     t.world.Frame(0.016f);

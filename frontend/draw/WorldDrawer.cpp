@@ -153,6 +153,21 @@ void WorldDrawer::DrawSkinned(bool transparent, bool shadowPass) const {
   glBindVertexArray(0);
 }
 
+void WorldDrawer::DrawLists() const {
+  instances_.DrawOpaque();
+  // A software rasteriser starts on what it was given only when it is flushed: the surfaces
+  // drawn so far are filled on its threads while this one sets up the rest (measured 10-20 %
+  // shorter frames of a level in play with every core).
+  glFlush();
+  DrawSkinned(false);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  instances_.DrawTransparent();
+  DrawSkinned(true);
+  glDepthMask(GL_TRUE);
+}
+
 void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const FrameSettings& s,
                              unsigned fb, int x, int y, int w, int h, bool first) {
   const Vec4 r = cam.rect;
@@ -218,18 +233,7 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   glActiveTexture(GL_TEXTURE0);
   const Lit& lit = shadows ? litShadowed_ : lit_;
   SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane);
-  instances_.DrawOpaque();
-  // A software rasteriser starts on what it was given only when it is flushed: the surfaces
-  // drawn so far are filled on its threads while this one sets up the rest (measured 10-20 %
-  // shorter frames of a level in play with every core).
-  glFlush();
-  DrawSkinned(false);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  instances_.DrawTransparent();
-  DrawSkinned(true);
-  glDepthMask(GL_TRUE);
+  DrawLists();
   stats_.instances += instances_.instanceCount();
   stats_.meshGroups += instances_.groupCount();
   stats_.skinned += skinned_.size();
@@ -281,14 +285,7 @@ void WorldDrawer::DrawInterfaceModels(World& world, const FrameSettings& s, int 
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   SetLitUniforms(lit_, viewProj, eye, kSky, 1.0e9f);
-  instances_.DrawOpaque();
-  DrawSkinned(false);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  instances_.DrawTransparent();
-  DrawSkinned(true);
-  glDepthMask(GL_TRUE);
+  DrawLists();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
   stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());

@@ -104,6 +104,9 @@ class WorldDrawer {
   // The posed skinned renderers (opaque or transparent; for shadows, the opaque ones) with the
   // program in use.
   void DrawSkinned(bool transparent, bool shadowPass = false) const;
+  // The gathered lists with the lit program in use and depth testing on: opaque instances and
+  // skinned draws, then the transparent ones blended without writing depth.
+  void DrawLists() const;
   // Whether a part of `radius` about `centre` shows so few pixels across that its coarse copy
   // looks the same.
   [[nodiscard]] bool SeenCoarse(const Vec3& centre, float radius) const;

@@ -254,6 +254,10 @@ void WorldDrawer::DrawInterfaceModels(World& world, const FrameSettings& s, int 
                                       int screenW, int screenH) {
   const RenderWorld* rw = world.GetSystem<RenderWorld>();
   if (!rw) return;
+  // Hidden behind what the services show: neither posed nor drawn.
+  int shownFrom = 0, shownRows = 0;
+  VisibleRows(s, y, h, 0, shownFrom, shownRows);
+  if (shownRows == 0) return;
   const float sw = static_cast<float>(std::max(screenW, 1)), sh = static_cast<float>(std::max(screenH, 1));
   // Deep enough for a model of any reasonable size in canvas units.
   const Mat4 viewProj = glm::orthoLH_NO(0.0f, sw, 0.0f, sh, -100000.0f, 100000.0f);
@@ -272,9 +276,6 @@ void WorldDrawer::DrawInterfaceModels(World& world, const FrameSettings& s, int 
   const Vec3 eye(sw * 0.5f, sh * 0.5f, -1.0e7f);
   instances_.Prepare(eye);
   skinnedStream_.Upload();
-  int shownFrom = 0, shownRows = 0;
-  VisibleRows(s, y, h, 0, shownFrom, shownRows);
-  if (shownRows == 0) return;
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, shownFrom, w, shownRows);

@@ -38,6 +38,7 @@ struct PhysicsWorld::Impl {
 
   void FindPairs();
   void TestSlot(int s);
+  int TestCandidates(int s);
   void AnnouncePairs();
   void EndPairsOf(int slot, bool selfHears);
   TriggerEvent MakeEvent(TriggerPhase phase, int pair);
@@ -226,29 +227,53 @@ void PhysicsWorld::Impl::TestSlot(int s) {
   if (!self.collider || !self.queued) return;
   self.queued = false;
   self.testedStep = step;
-  const Tree trees[3] = {Tree::Moving, Tree::RestingTriggers, Tree::RestingSolids};
-  const int treeCount = !self.mover ? 1 : (self.trigger ? 3 : 2);
-  for (int t = 0; t < treeCount; ++t) {
-    candidates.clear();
-    slots.Candidates(trees[t], self.bounds, candidates);
-    for (int c : candidates) {
-      if (c == s) continue;
-      const ColliderSlot& other = slots[c];
-      // A collider tested earlier in this step has already tested this pair.
-      if (other.testedStep == step) continue;
-      if (!self.trigger && !other.trigger) continue;
-      if (other.object == self.object) continue;
-      if (self.body >= 0 && self.body == other.body) continue;
-      if (!self.mover && !other.mover) continue;
-      ++pairTests;
-      if (!slots.Overlap(s, c)) continue;
-      const int p = pairs.Find(s, c);
-      if (p < 0)
-        pairs.Add(s, c, step);
-      else
-        pairs.pair(p).seenStep = step;
-    }
+  candidates.clear();
+  slots.Candidates(Tree::Moving, self.bounds, candidates);
+  // The moving tree's shape depends on when its leaves last moved; taking its candidates by slot
+  // keeps the order of contacts that begin in the same step independent of that history.
+  std::sort(candidates.begin(), candidates.end());
+  TestCandidates(s);
+  if (!self.mover) return;
+  // The resting trees change only when a collider joins, leaves or starts moving, so a mover
+  // still inside the room of its last search that found nothing there need not search again.
+  const std::uint64_t epoch = slots.restingEpoch();
+  if (self.quietEpoch == epoch && self.quietVolume.Contain(self.bounds)) return;
+  const btDbvtVolume& room = slots.leafVolume(s);
+  candidates.clear();
+  slots.Candidates(Tree::RestingTriggers, room, candidates);
+  if (self.trigger) slots.Candidates(Tree::RestingSolids, room, candidates);
+  if (TestCandidates(s) == 0) {
+    self.quietEpoch = epoch;
+    self.quietVolume = room;
+  } else {
+    self.quietEpoch = 0;
   }
+}
+
+// Tests the collider against `candidates`; returns how many of them it could ever report with.
+int PhysicsWorld::Impl::TestCandidates(int s) {
+  const ColliderSlot& self = slots[s];
+  int reportable = 0;
+  for (int c : candidates) {
+    if (c == s) continue;
+    const ColliderSlot& other = slots[c];
+    if (!self.trigger && !other.trigger) continue;
+    if (other.object == self.object) continue;
+    if (self.body >= 0 && self.body == other.body) continue;
+    if (!self.mover && !other.mover) continue;
+    ++reportable;
+    // A collider tested earlier in this step has already tested this pair.
+    if (other.testedStep == step) continue;
+    if (!Intersect(self.bounds, other.bounds)) continue;
+    ++pairTests;
+    if (!slots.Overlap(s, c)) continue;
+    const int p = pairs.Find(s, c);
+    if (p < 0)
+      pairs.Add(s, c, step);
+    else
+      pairs.pair(p).seenStep = step;
+  }
+  return reportable;
 }
 
 // Begin for new overlaps, Inside for lasting ones (an untested pair cannot have changed), End for
@@ -338,6 +363,7 @@ int Overlaps(const physics::ColliderSlots& slots, const btConvexShape& shape,
   int n = 0;
   for (int s : scratch) {
     if (slots[s].trigger && !triggers) continue;
+    if (!Intersect(volume, slots[s].bounds)) continue;
     if (!slots.Overlap(s, shape, pose)) continue;
     out.push_back(slots[s].collider);
     ++n;

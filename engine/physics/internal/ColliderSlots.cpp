@@ -16,10 +16,27 @@ namespace {
 
 constexpr float kMinExtent = 1e-4f;
 constexpr float kSolverMargin = 0.04f;
+// A moving leaf reaches this far around its collider's bounds, and ahead of it as far as a few
+// more steps of its last motion take it (within a limit, so a teleport leaves no huge leaf).
+constexpr float kLeafMargin = 0.1f;
+constexpr float kLeafLookAhead = 4.0f;
+constexpr float kLeafMaxAhead = 2.0f;
 
 void* LeafData(int index) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(index)); }
 int LeafIndex(const btDbvtNode* n) {
   return static_cast<int>(reinterpret_cast<std::intptr_t>(n->data));
+}
+
+btDbvtVolume MovingLeaf(const btDbvtVolume& bounds, const btVector3& motion) {
+  btDbvtVolume v = bounds;
+  v.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
+  btVector3 ahead;
+  for (int i = 0; i < 3; ++i) {
+    const float a = motion[i] * kLeafLookAhead;
+    ahead[i] = std::abs(a) <= kLeafMaxAhead ? a : (a > 0 ? kLeafMaxAhead : -kLeafMaxAhead);
+  }
+  v.SignedExpand(ahead);
+  return v;
 }
 
 struct CollectLeaves : btDbvt::ICollide {
@@ -77,6 +94,8 @@ int ColliderSlots::Add(Collider& c, int body) {
       moving_.reserve(2 * slots_.size());
       toTest_.reserve(2 * slots_.size());
     }
+    // A tree walk holds at most one node per level, and a tree has no more levels than leaves.
+    if (walk_.size() < slots_.size() + 1) walk_.resize(2 * slots_.size() + 1);
   }
   ColliderSlot& s = slots_[static_cast<std::size_t>(index)];
   s.collider = &c;
@@ -121,6 +140,8 @@ void ColliderSlots::Rebuild(int index) {
     s.inDynamics = false;
   }
   s.trigger = s.collider->isTrigger();
+  s.quietEpoch = 0;
+  const btVector3 before = s.bounds.Center();
   BuildShapes(s);
   ReadPose(s);
   const Tree t = s.mover ? Tree::Moving : (s.trigger ? Tree::RestingTriggers : Tree::RestingSolids);
@@ -129,7 +150,7 @@ void ColliderSlots::Rebuild(int index) {
     s.tree = t;
     InsertLeaf(s, index);
   } else {
-    UpdateBounds(s);
+    UpdateBounds(s, before);
   }
   if (!s.trigger && s.body < 0) {
     dynamics_.AddSolid(*s.proxy, s.mover);
@@ -146,6 +167,7 @@ void ColliderSlots::SetBody(int index, int body) {
     s.inDynamics = false;
   }
   s.body = body;
+  s.quietEpoch = 0;
   if (body >= 0 && !s.mover) MakeMoving(s, index);
   if (!s.trigger && body < 0) {
     dynamics_.AddSolid(*s.proxy, s.mover);
@@ -200,19 +222,32 @@ void ColliderSlots::ReadPose(ColliderSlot& s) {
   s.bounds = btDbvtVolume::FromMM(lo, hi);
 }
 
-void ColliderSlots::UpdateBounds(ColliderSlot& s) {
-  if (s.leaf) tree(s.tree).update(s.leaf, s.bounds);
+void ColliderSlots::UpdateBounds(ColliderSlot& s, const btVector3& before) {
+  if (!s.leaf) return;
+  if (s.tree != Tree::Moving) {
+    tree(s.tree).update(s.leaf, s.bounds);
+    ++restingEpoch_;
+    return;
+  }
+  if (s.leaf->volume.Contain(s.bounds)) return;
+  btDbvtVolume leaf = MovingLeaf(s.bounds, s.bounds.Center() - before);
+  tree(Tree::Moving).update(s.leaf, leaf);
+  movingLeafMoved_ = true;
 }
 
 void ColliderSlots::InsertLeaf(ColliderSlot& s, int index) {
-  s.leaf = tree(s.tree).insert(s.bounds, LeafData(index));
+  const bool moving = s.tree == Tree::Moving;
+  const btDbvtVolume leaf = moving ? MovingLeaf(s.bounds, btVector3(0, 0, 0)) : s.bounds;
+  s.leaf = tree(s.tree).insert(leaf, LeafData(index));
   unbalanced_[static_cast<int>(s.tree)] = true;
+  if (!moving) ++restingEpoch_;
 }
 
 void ColliderSlots::RemoveLeaf(ColliderSlot& s) {
   if (!s.leaf) return;
   tree(s.tree).remove(s.leaf);
   unbalanced_[static_cast<int>(s.tree)] = true;
+  if (s.tree != Tree::Moving) ++restingEpoch_;
   s.leaf = nullptr;
 }
 
@@ -245,6 +280,7 @@ void ColliderSlots::MakeMoving(ColliderSlot& s, int index) {
   ListRemove(s);
   RemoveLeaf(s);
   s.mover = true;
+  s.quietEpoch = 0;
   s.tree = Tree::Moving;
   InsertLeaf(s, index);
   ListInsert(s, index);
@@ -252,10 +288,11 @@ void ColliderSlots::MakeMoving(ColliderSlot& s, int index) {
 
 void ColliderSlots::StartMoving(int index) {
   ColliderSlot& s = (*this)[index];
+  const btVector3 before = s.bounds.Center();
   MakeMoving(s, index);
   if (s.inDynamics) dynamics_.PromoteSolid(*s.proxy);
   ReadPose(s);
-  UpdateBounds(s);
+  UpdateBounds(s, before);
   if (s.inDynamics) dynamics_.MoveSolid(*s.proxy, s.pose);
   Queue(index);
 }
@@ -275,8 +312,12 @@ void ColliderSlots::Rebalance() {
     unbalanced_[t] = false;
     trees_[t].optimizeTopDown();
   }
-  // Moving leaves drift every step; a pass a step keeps their tree in shape.
-  trees_[static_cast<int>(Tree::Moving)].optimizeIncremental(1);
+  // A moving leaf that left its room was put back from the root; a pass after each step that
+  // moved one keeps the tree in shape.
+  if (movingLeafMoved_) {
+    movingLeafMoved_ = false;
+    trees_[static_cast<int>(Tree::Moving)].optimizeIncremental(1);
+  }
 }
 
 void ColliderSlots::PollResting() {
@@ -292,8 +333,9 @@ void ColliderSlots::SyncMoving(bool solidsOnly) {
     ColliderSlot& s = (*this)[index];
     if (solidsOnly && !s.inDynamics) continue;
     if (s.transform->changeVersion() == s.version) continue;
+    const btVector3 before = s.bounds.Center();
     ReadPose(s);
-    UpdateBounds(s);
+    UpdateBounds(s, before);
     if (s.inDynamics) dynamics_.MoveSolid(*s.proxy, s.pose);
     Queue(index);
   }
@@ -302,9 +344,23 @@ void ColliderSlots::SyncMoving(bool solidsOnly) {
 // ---- queries ---------------------------------------------------------------------------------
 
 void ColliderSlots::Candidates(Tree t, const btDbvtVolume& volume, std::vector<int>& out) const {
-  CollectLeaves collect(out);
-  const btDbvt& tr = tree(t);
-  tr.collideTVNoStackAlloc(tr.m_root, volume, stack_, collect);
+  // The library's walk (first child pushed first, so the second is seen first) without its
+  // growable stack and its call per leaf: the candidates come in the same order.
+  const btDbvtNode* root = tree(t).m_root;
+  if (!root) return;
+  const btDbvtNode** stack = walk_.data();
+  std::size_t n = 0;
+  stack[n++] = root;
+  while (n > 0) {
+    const btDbvtNode* node = stack[--n];
+    if (!Intersect(node->volume, volume)) continue;
+    if (node->isinternal()) {
+      stack[n++] = node->childs[0];
+      stack[n++] = node->childs[1];
+    } else {
+      out.push_back(LeafIndex(node));
+    }
+  }
 }
 
 bool ColliderSlots::Overlap(int a, int b) const {

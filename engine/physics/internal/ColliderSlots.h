@@ -5,6 +5,11 @@
 // leaf in one of three bounding-volume trees (resting trigger volumes, resting solids, and
 // everything that moves), for the trigger tracker and the queries. Standalone solids are also
 // handed to the dynamics world.
+//
+// A leaf of the moving tree is its collider's bounds grown by a margin and by the way it is
+// heading, and is moved only when the collider leaves it: a pickup swinging in place or a runner
+// between a few steps costs no tree update. The trees therefore only narrow the search; a
+// collider's own `bounds` are exact, and every caller tests them before the exact volumes.
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <cstdint>
@@ -37,13 +42,17 @@ struct ColliderSlot {
   std::uint64_t testedStep = 0;
   Vec3 scale{1, 1, 1};
   btTransform pose = btTransform::getIdentity();  // world pose of the volume's centre
-  btDbvtVolume bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
+  btDbvtVolume bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);  // exact, at `pose`
   std::unique_ptr<btConvexShape> testShape;   // the exact volume, for overlaps and rays
   std::unique_ptr<btConvexShape> solidShape;  // the same volume with the solver's contact margin
   std::unique_ptr<btCollisionObject> proxy;   // its stand-in for rays and the dynamics world
   btDbvtNode* leaf = nullptr;
   Tree tree = Tree::Moving;
   int listIndex = -1;  // place in the resting or moving list
+  // A mover's last search of the resting trees found nothing it could report with anywhere in
+  // `quietVolume`, and neither tree has changed since `quietEpoch` (0: no such search).
+  std::uint64_t quietEpoch = 0;
+  btDbvtVolume quietVolume = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
 };
 
 class ColliderSlots {
@@ -79,10 +88,15 @@ class ColliderSlots {
   void SyncMoving(bool solidsOnly);
   // Colliders to test for trigger overlaps this step; cleared by the caller.
   [[nodiscard]] std::vector<int>& toTest() { return toTest_; }
+  // Grows whenever a resting tree gains, loses or moves a leaf.
+  [[nodiscard]] std::uint64_t restingEpoch() const { return restingEpoch_; }
 
   // ---- queries ----
-  // Slots whose bounds overlap `volume` in `tree`, appended to `out`.
+  // Slots whose leaves overlap `volume` in `tree`, appended to `out`: every slot whose bounds
+  // overlap it, and in the moving tree possibly others near it.
   void Candidates(Tree tree, const btDbvtVolume& volume, std::vector<int>& out) const;
+  // The volume a mover's leaf covers: its bounds and room around them.
+  [[nodiscard]] const btDbvtVolume& leafVolume(int s) const { return (*this)[s].leaf->volume; }
   // Exact overlap of two colliders' volumes.
   [[nodiscard]] bool Overlap(int a, int b) const;
   [[nodiscard]] bool Overlap(int s, const btConvexShape& shape, const btTransform& pose) const;
@@ -102,7 +116,8 @@ class ColliderSlots {
   };
   void BuildShapes(ColliderSlot& s);
   void ReadPose(ColliderSlot& s);
-  void UpdateBounds(ColliderSlot& s);
+  // `before`: the centre of the bounds when the pose was last read, to lay the leaf ahead.
+  void UpdateBounds(ColliderSlot& s, const btVector3& before);
   void InsertLeaf(ColliderSlot& s, int index);
   void RemoveLeaf(ColliderSlot& s);
   void ListInsert(ColliderSlot& s, int index);
@@ -123,7 +138,9 @@ class ColliderSlots {
   std::vector<CompoundPart> parts_;
   btDbvt trees_[3];
   bool unbalanced_[3] = {false, false, false};
-  mutable btNodeStack stack_;
+  bool movingLeafMoved_ = false;  // since the last rebalance
+  std::uint64_t restingEpoch_ = 1;
+  mutable std::vector<const btDbvtNode*> walk_;  // the stack of a tree walk
   mutable btAlignedObjectArray<const btDbvtNode*> rayStack_;
   mutable std::vector<int> rayCandidates_;
   int count_ = 0;

@@ -37,6 +37,16 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
           Frozen(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
 }
 
+// Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms (about 5 MB,
+// cleared when made, which was most of a physics world's set-up). Only pairs with a dynamic body
+// take any, and a scene has a few such bodies; a full pool falls back to the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 std::unique_ptr<btBroadphaseInterface> MakeBroadphase() {
   auto b = std::make_unique<btDbvtBroadphase>();
   // Pairs are found once per step, not again for every collider moved before it.
@@ -47,7 +57,7 @@ std::unique_ptr<btBroadphaseInterface> MakeBroadphase() {
 }  // namespace
 
 Dynamics::Dynamics()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(MakeBroadphase()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

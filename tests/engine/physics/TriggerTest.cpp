@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -37,6 +38,107 @@ TEST_F(TriggerTest, RunnerThroughGateBeginsOnceStaysAndEndsOnce) {
   }
   EXPECT_EQ(all.size(), 16u);
   EXPECT_EQ(physics.stats().triggerPairs, 0);
+}
+
+// A mover's broadphase leaf is larger than the mover and lags behind it, and a mover that found
+// nothing near it skips the search for a while: neither may move a contact's first or last step,
+// whatever the speed or the kind of the two colliders. The mover (0.5 deep) starts off the grid
+// of touching positions, so each step is clearly in or out of the target (1 deep, at z = 5).
+TEST_F(TriggerTest, ContactsBeginAndEndInTheirExactStepsAtAnySpeed) {
+  enum class Target { RestingGate, RestingWall, MovedGate };
+  struct Case {
+    const char* name;
+    Target target;
+    bool moverIsTrigger;
+    bool moverHasBody;
+    float speed;  // units per step
+  };
+  const Case cases[] = {
+      {"creeping runner through a gate", Target::RestingGate, false, false, 0.01f},
+      {"runner through a gate", Target::RestingGate, false, false, 0.17f},
+      {"fast runner through a gate", Target::RestingGate, false, false, 1.3f},
+      {"kinematic runner through a gate", Target::RestingGate, false, true, 0.05f},
+      {"swinging pickup through a wall", Target::RestingWall, true, false, 0.03f},
+      {"runner through a gate that moved before", Target::MovedGate, false, false, 0.07f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.DestroyAll();
+    Step();
+    SceneObject* target = Box("Target", {0, 0, 5}, {2, 2, 1}, c.target != Target::RestingWall);
+    if (c.target == Target::MovedGate) {
+      target->transform().SetPosition({0, 0, 5.5f});
+      Step();
+      target->transform().SetPosition({0, 0, 5});
+    }
+    SceneObject* mover = Box("Mover", {0, 0, -1}, {0.5f, 0.5f, 0.5f}, c.moverIsTrigger);
+    if (c.moverHasBody) mover->AddComponent<Rigidbody>()->SetKinematic(true);
+    Step(3);
+    Take();
+    std::vector<std::string> expected, got;
+    bool inside = false;
+    for (int i = 0; 0.0037f + c.speed * static_cast<float>(i - 1) < 7; ++i) {
+      const float z = 0.0037f + c.speed * static_cast<float>(i);
+      mover->transform().SetPosition({0, 0, z});
+      Step();
+      const bool now = std::abs(z - 5.0f) < 0.75f;
+      const std::string at = std::to_string(i) + " ";
+      if (now) expected.push_back(at + (inside ? "inside" : "begin"));
+      if (inside && !now) expected.push_back(at + "end");
+      inside = now;
+      for (const std::string& e : Take()) {
+        if (e.rfind("Target ", 0) == 0) got.push_back(at + e.substr(7, e.find(' ', 7) - 7));
+      }
+    }
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// A runner creeping inside its leaf has searched the resting volumes and found nothing: volumes
+// that appear, grow or stop over it afterwards must still be met, and kept, every step.
+TEST_F(TriggerTest, VolumesThatAppearAroundACreepingRunnerKeepTheirContact) {
+  enum class Act { Enable, Grow, Reenable, MoveOnto };
+  for (Act act : {Act::Enable, Act::Grow, Act::Reenable, Act::MoveOnto}) {
+    SCOPED_TRACE(static_cast<int>(act));
+    world.DestroyAll();
+    Step();
+    Take();
+    SceneObject* pad = act == Act::Enable ? nullptr : Box("Pad", {0, 0, 3}, {1, 1, 1}, true);
+    SceneObject* runner = Box("Runner", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false);
+    float x = 0;
+    auto creep = [&](int steps) {
+      for (int i = 0; i < steps; ++i) {
+        x += 0.002f;
+        runner->transform().SetPosition({x, 0, 0});
+        Step();
+      }
+    };
+    creep(5);
+    ASSERT_TRUE(Take().empty());
+    switch (act) {
+      case Act::Enable:
+        Box("Pad", {0, 0, 0}, {2, 2, 2}, true);
+        break;
+      case Act::Grow:
+        pad->GetComponent<BoxCollider>()->SetSize({9, 2, 9});
+        break;
+      case Act::Reenable:
+        pad->GetComponent<BoxCollider>()->SetEnabled(false);
+        creep(2);
+        pad->transform().SetPosition({0, 0, 0.5f});  // moved while out: it rests where it joins
+        pad->GetComponent<BoxCollider>()->SetEnabled(true);
+        break;
+      case Act::MoveOnto:
+        pad->transform().SetPosition({0, 0, 0});
+        break;
+    }
+    creep(1);
+    EXPECT_EQ(Count(Take(), "Pad begin Runner"), 1);
+    creep(10);
+    const auto got = Take();
+    EXPECT_EQ(Count(got, "Pad inside Runner"), 10);
+    EXPECT_EQ(Count(got, "Pad end Runner"), 0);
+  }
 }
 
 TEST_F(TriggerTest, SwitchingEitherColliderOffEndsTheContactAtOnce) {

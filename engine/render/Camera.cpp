@@ -45,18 +45,33 @@ float Camera::aspect() const {
   return r.w > 0 ? r.z / r.w : 1.0f;
 }
 
-// Half extents of the view at distance 1 (perspective) or at any distance (orthographic).
-static Vec2 HalfExtent(const Camera& c) {
-  if (c.orthographic) return {c.orthographicSize * c.aspect(), c.orthographicSize};
-  const float t = std::tan(0.5f * c.fieldOfView * kDeg2Rad);
-  return {t * c.aspect(), t};
+Vec2 Camera::HalfExtent(const Vec4& r) const {
+  const float aspect = r.w > 0 ? r.z / r.w : 1.0f;
+  if (orthographic) return {orthographicSize * aspect, orthographicSize};
+  if (fieldOfView != tanHalfFovOf_) {
+    tanHalfFov_ = std::tan(0.5f * fieldOfView * kDeg2Rad);
+    tanHalfFovOf_ = fieldOfView;
+  }
+  return {tanHalfFov_ * aspect, tanHalfFov_};
 }
 
-Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-  const Vec3 v = glm::inverse(transform().rotation()) * (world - transform().position());
-  const Vec2 h = HalfExtent(*this);
+const Camera::View& Camera::view() const {
+  const Transform& t = transform();
+  if (!view_.valid || view_.version != t.changeVersion()) {
+    view_.position = t.position();
+    view_.rotation = t.rotation();
+    view_.inverseRotation = glm::inverse(view_.rotation);
+    view_.version = t.changeVersion();
+    view_.valid = true;
+  }
+  return view_;
+}
+
+namespace {
+
+Vec3 ToViewport(const Camera& c, const Vec3& v, const Vec2& h) {
   Vec2 ndc;
-  if (orthographic) {
+  if (c.orthographic) {
     ndc = {v.x / h.x, v.y / h.y};
   } else {
     const float z = std::fabs(v.z) > 1e-12f ? v.z : 1e-12f;
@@ -65,17 +80,26 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
   return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, v.z};
 }
 
+}  // namespace
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+  const View& w = view();
+  return ToViewport(*this, w.inverseRotation * (world - w.position), HalfExtent(pixelRect()));
+}
+
 Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
-  const Vec2 h = HalfExtent(*this);
+  const Vec2 h = HalfExtent(pixelRect());
   const Vec2 ndc{viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f};
   const float z = viewport.z;
   const Vec3 v = orthographic ? Vec3(ndc.x * h.x, ndc.y * h.y, z) : Vec3(ndc.x * h.x * z, ndc.y * h.y * z, z);
-  return transform().position() + transform().rotation() * v;
+  const View& w = view();
+  return w.position + w.rotation * v;
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
-  const Vec3 vp = WorldToViewportPoint(world);
   const Vec4 r = pixelRect();
+  const View& w = view();
+  const Vec3 vp = ToViewport(*this, w.inverseRotation * (world - w.position), HalfExtent(r));
   return {r.x + vp.x * r.z, r.y + vp.y * r.w, vp.z};
 }
 
@@ -105,7 +129,7 @@ Mat4 Camera::ViewMatrix() const {
 
 Mat4 Camera::ProjectionMatrix() const {
   if (orthographic) {
-    const Vec2 h = HalfExtent(*this);
+    const Vec2 h = HalfExtent(pixelRect());
     return glm::orthoLH_NO(-h.x, h.x, -h.y, h.y, nearClipPlane, farClipPlane);
   }
   return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, aspect(), nearClipPlane, farClipPlane);

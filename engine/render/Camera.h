@@ -6,6 +6,8 @@
 // is the distance in front of the camera along its view direction. `rect` is the part of the
 // screen the camera draws to, in fractions of the screen (x, y, width, height); the aspect ratio
 // comes from that part of the screen size the RenderWorld holds.
+#include <cstdint>
+
 #include "engine/core/Color.h"
 #include "engine/render/Ray.h"
 #include "engine/scene/Component.h"
@@ -55,7 +57,23 @@ class Camera : public Component {
  private:
   friend class RenderWorld;
   [[nodiscard]] Vec2 screenSize() const;
+  // Half extents of the view at distance 1 (perspective) or at any distance (orthographic), for
+  // the pixel rect `r`.
+  [[nodiscard]] Vec2 HalfExtent(const Vec4& r) const;
+  // The camera's world position and its rotation's inverse, kept with the transform's change
+  // version: the interface converts points through the camera several times a frame.
+  struct View {
+    bool valid = false;
+    std::uint32_t version = 0;
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Quat inverseRotation{1, 0, 0, 0};
+  };
+  [[nodiscard]] const View& view() const;
   int listSlot_ = -1;
+  mutable View view_;
+  mutable float tanHalfFovOf_ = -1.0f;  // the field of view tanHalfFov_ was worked out for
+  mutable float tanHalfFov_ = 0.0f;
 };
 
 }  // namespace dd

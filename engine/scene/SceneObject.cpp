@@ -27,6 +27,7 @@ Component* SceneObject::AddComponentRaw(std::unique_ptr<Component> c, std::uint3
   raw->object_ = this;
   raw->hooks_ = hooks;
   components_.push_back(std::move(c));
+  world_.StructureChanged();
   if (!building_ && activeInHierarchy()) {
     world_.CreateComponent(*raw);
     if (raw->IsAlive() && raw->enabled_ && activeInHierarchy() && !raw->running_)

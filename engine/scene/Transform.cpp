@@ -169,6 +169,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(it);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, &owner_);
+  owner_.world_.StructureChanged();
 }
 
 Transform& Transform::root() const {

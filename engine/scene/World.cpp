@@ -8,13 +8,28 @@
 
 namespace dd {
 
+namespace detail {
+std::size_t NextSystemKey() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace detail
+
 World::World() : sequences_(time_), scenes_(std::make_unique<SceneLoader>(*this)) {}
 
 World::~World() {
   DestroyAll();
   FreeGraveyard();
   sequences_.StopAll();
+  ForgetSystems();
   systems_.clear();
+}
+
+void World::ForgetSystems() {
+  // A system that asks for another while the systems go away must not get one already gone.
+  cacheSystems_ = false;
+  for (auto& slot : systemCache_) slot.store(nullptr, std::memory_order_relaxed);
+  for (auto& list : hooked_) list.clear();
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -22,6 +37,7 @@ World::~World() {
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   auto* obj = new SceneObject(*this, std::move(name));
   ++objectCount_;
+  if (parent) StructureChanged();
   obj->parent_ = parent;
   if (parent)
     parent->children_.push_back(obj);
@@ -180,6 +196,7 @@ void World::DestroyNow(SceneObject& obj) {
   Detach(obj);
   obj.parent_ = nullptr;
   graveyard_.push_back(&obj);
+  StructureChanged();
 }
 
 void World::DestroyComponentNow(Component& c) {
@@ -195,16 +212,18 @@ void World::DestroyComponentNow(Component& c) {
     componentGraveyard_.push_back(std::move(*it));
     comps.erase(it);
   }
+  StructureChanged();
 }
 
 void World::Detach(SceneObject& obj) {
   auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
   auto it = std::find(list.begin(), list.end(), &obj);
   if (it != list.end()) list.erase(it);
+  StructureChanged();
 }
 
 void World::FreeGraveyard() {
-  if (walking_ > 0) return;
+  if (walking_ > 0 || (graveyard_.empty() && componentGraveyard_.empty())) return;
   std::vector<SceneObject*> dead;
   dead.swap(graveyard_);
   for (SceneObject* o : dead) {
@@ -297,11 +316,11 @@ void World::Frame(float dt) {
     time_.inFixedStep = true;
     RunFirstFrames();
     WalkList(kPhysics, [](Component& c) { c.PhysicsStep(); });
-    for (auto& [t, s] : systems_) s->OnPhysicsStep(time_.fixedDeltaTime);
+    for (WorldSystem* s : hooked_[detail::kSysPhysics]) s->OnPhysicsStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
   }
   // 2. input
-  for (auto& [t, s] : systems_) s->OnInput();
+  for (WorldSystem* s : hooked_[detail::kSysInput]) s->OnInput();
   // 3. first frames
   RunFirstFrames();
   // 4. updates
@@ -309,12 +328,12 @@ void World::Frame(float dt) {
   // 5. timed sequences
   sequences_.Tick();
   // 6. tweens, 7. animators
-  for (auto& [t, s] : systems_) s->OnTweens();
-  for (auto& [t, s] : systems_) s->OnAnimators();
+  for (WorldSystem* s : hooked_[detail::kSysTweens]) s->OnTweens();
+  for (WorldSystem* s : hooked_[detail::kSysAnimators]) s->OnAnimators();
   // 8. after-updates
   WalkList(kAfter, [](Component& c) { c.AfterUpdate(); });
   // 9. immediate-mode labels
-  for (auto& [t, s] : systems_) s->OnLabels();
+  for (WorldSystem* s : hooked_[detail::kSysLabels]) s->OnLabels();
   WalkList(kLabels, [](Component& c) { c.DrawLabels(); });
   // 10. after-frame queue
   RunAfterFrameQueue();

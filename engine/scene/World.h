@@ -5,12 +5,15 @@
 //  2. input   3. OnFirstFrame   4. Update   5. timed sequences   6. tweens   7. animators
 //  8. AfterUpdate   9. immediate-mode labels   10. the after-frame queue
 //  11. deferred destroys   12. a requested scene load
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +25,24 @@
 namespace dd {
 
 class SceneLoader;
+class WorldSystem;
+
+namespace detail {
+// A small number for each system type asked for, the same in every world: where a world keeps
+// what GetSystem found for that type.
+std::size_t NextSystemKey();
+template <class T>
+std::size_t SystemKey() {
+  static const std::size_t key = NextSystemKey();
+  return key;
+}
+
+enum SystemHook : std::uint8_t { kSysPhysics = 0, kSysInput, kSysTweens, kSysAnimators, kSysLabels, kSysHookCount };
+// Whether T overrides a hook; a hook whose address cannot be taken (not public) counts as
+// overridden, so the worst case is a call to an empty function.
+template <class T>
+constexpr std::array<bool, kSysHookCount> SystemHooksOf();
+}  // namespace detail
 
 // An engine service with a place in the frame (physics, input routing, tweens, animators, ...).
 class WorldSystem {
@@ -97,6 +118,12 @@ class World {
   template <class T>
   [[nodiscard]] T* GetSystem() const;
 
+  // Grows whenever the shape of the object tree may have changed: an object made under a parent,
+  // destroyed or moved to another parent or place among its siblings, a component added or
+  // destroyed. Activation and enabling do not count. What is worked out from the tree's shape
+  // (the interface's hit-test order, which canvas is a root) stands while this stays.
+  [[nodiscard]] std::uint64_t structureVersion() const { return structureVersion_; }
+
   // Counters for tests and benchmarks.
   [[nodiscard]] std::size_t UpdatingCount() const;
   [[nodiscard]] std::size_t ObjectCount() const { return objectCount_; }
@@ -123,6 +150,8 @@ class World {
   void RunFirstFrames();
   template <class Fn>
   void WalkList(ListId id, Fn&& fn);
+  void StructureChanged() { ++structureVersion_; }
+  void ForgetSystems();
 
   Time time_;
   SequenceRunner sequences_;
@@ -144,32 +173,73 @@ class World {
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void()>> running_;
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+  // The systems that override each frame hook, in the order they were added: the frame calls
+  // only those.
+  std::array<std::vector<WorldSystem*>, detail::kSysHookCount> hooked_;
+  // What GetSystem found, by the type's key; null: not looked up yet (or nothing found, which is
+  // looked up again). Canvases, cameras and the touch field ask for the render world many times
+  // a frame. Atomic because a service thread may ask as well.
+  static constexpr std::size_t kCachedSystems = 64;
+  mutable std::array<std::atomic<void*>, kCachedSystems> systemCache_{};
+  bool cacheSystems_ = true;
+  std::uint64_t structureVersion_ = 0;
   bool quitRequested_ = false;
 };
 
 // ---- template definitions --------------------------------------------------------------------
+
+namespace detail {
+template <class T>
+constexpr std::array<bool, kSysHookCount> SystemHooksOf() {
+  std::array<bool, kSysHookCount> h{};
+  h[kSysPhysics] = !requires { requires std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&WorldSystem::OnPhysicsStep)>; };
+  h[kSysInput] = !requires { requires std::is_same_v<decltype(&T::OnInput), decltype(&WorldSystem::OnInput)>; };
+  h[kSysTweens] = !requires { requires std::is_same_v<decltype(&T::OnTweens), decltype(&WorldSystem::OnTweens)>; };
+  h[kSysAnimators] = !requires { requires std::is_same_v<decltype(&T::OnAnimators), decltype(&WorldSystem::OnAnimators)>; };
+  h[kSysLabels] = !requires { requires std::is_same_v<decltype(&T::OnLabels), decltype(&WorldSystem::OnLabels)>; };
+  return h;
+}
+}  // namespace detail
 
 template <class T, class... Args>
 T& World::AddSystem(Args&&... args) {
   auto sys = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *sys;
   systems_.emplace_back(std::type_index(typeid(T)), std::move(sys));
+  constexpr std::array<bool, detail::kSysHookCount> hooks = detail::SystemHooksOf<T>();
+  for (std::size_t h = 0; h < hooks.size(); ++h)
+    if (hooks[h]) hooked_[h].push_back(&ref);
+  // A new system may answer a type that an earlier one answered through a base class.
+  for (auto& slot : systemCache_) slot.store(nullptr, std::memory_order_relaxed);
   return ref;
 }
 
 template <class T>
 T* World::GetSystem() const {
-  // Asked for many times a frame: the type's own name pointer is compared first, which within
-  // one executable settles it without the name comparison a type_index makes for every other
-  // system in the list.
+  const std::size_t key = detail::SystemKey<T>();
+  if (key < kCachedSystems)
+    if (void* found = systemCache_[key].load(std::memory_order_relaxed)) return static_cast<T*>(found);
+  // The type's own name pointer is compared first, which within one executable settles it
+  // without the name comparison a type_index makes for every other system in the list.
+  T* found = nullptr;
   const char* const name = typeid(T).name();
   for (const auto& [type, sys] : systems_)
-    if (type.name() == name) return static_cast<T*>(sys.get());
-  for (const auto& [type, sys] : systems_)
-    if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
-  for (const auto& [type, sys] : systems_)
-    if (auto* t = dynamic_cast<T*>(sys.get())) return t;
-  return nullptr;
+    if (type.name() == name) {
+      found = static_cast<T*>(sys.get());
+      break;
+    }
+  if (!found)
+    for (const auto& [type, sys] : systems_)
+      if (type == std::type_index(typeid(T))) {
+        found = static_cast<T*>(sys.get());
+        break;
+      }
+  if (!found)
+    for (const auto& [type, sys] : systems_)
+      if ((found = dynamic_cast<T*>(sys.get()))) break;
+  if (found && key < kCachedSystems && cacheSystems_)
+    systemCache_[key].store(static_cast<void*>(found), std::memory_order_relaxed);
+  return found;
 }
 
 template <class T>

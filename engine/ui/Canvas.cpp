@@ -33,9 +33,17 @@ void Canvas::OnDisable() {
 }
 
 bool Canvas::isRootCanvas() const {
+  const std::uint64_t version = world().structureVersion();
+  if (rootKnown_ && rootVersion_ == version) return root_;
+  root_ = true;
   for (const SceneObject* o = gameObject().parent(); o; o = o->parent())
-    if (o->GetComponent<Canvas>()) return false;
-  return true;
+    if (o->GetComponent<Canvas>()) {
+      root_ = false;
+      break;
+    }
+  rootVersion_ = version;
+  rootKnown_ = true;
+  return root_;
 }
 
 Vec2 Canvas::screenSize() const {
@@ -103,16 +111,21 @@ Canvas::Placement Canvas::PlacementNow(const Vec2& screen) const {
   return p;
 }
 
-bool Canvas::Same(const Placement& a, const Placement& b) {
-  return a.valid && b.valid && a.screen == b.screen && a.renderMode == b.renderMode && a.scaleMode == b.scaleMode &&
-         a.referenceResolution == b.referenceResolution && a.matchWidthOrHeight == b.matchWidthOrHeight &&
-         a.planeDistance == b.planeDistance && a.camera == b.camera && a.cameraVersion == b.cameraVersion &&
-         a.version == b.version && a.orthographic == b.orthographic && a.orthographicSize == b.orthographicSize &&
-         a.fieldOfView == b.fieldOfView;
+bool Canvas::Unchanged(const Vec2& screen) const {
+  const Placement& p = placed_;
+  if (!p.valid || p.screen != screen || p.version != transform().changeVersion() || p.renderMode != renderMode ||
+      p.scaleMode != scaleMode || p.referenceResolution != referenceResolution ||
+      p.matchWidthOrHeight != matchWidthOrHeight || p.planeDistance != planeDistance)
+    return false;
+  const Camera* c = camera();
+  if (c != p.camera) return false;
+  return !c || (p.cameraVersion == c->transform().changeVersion() && p.orthographic == c->orthographic &&
+                p.orthographicSize == c->orthographicSize && p.fieldOfView == c->fieldOfView);
 }
 
 void Canvas::Place(const Vec2& screen) {
-  if (Same(placed_, PlacementNow(screen))) return;
+  // Asked every frame of every canvas: the common answer, nothing moved, is read in place.
+  if (Unchanged(screen)) return;
   const float s = ScaleFor(screen);
   Vec3 pos{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
   Quat rot = kQuatIdentity;

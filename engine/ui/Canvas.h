@@ -82,8 +82,14 @@ class Canvas final : public Component {
     float orthographicSize = 0, fieldOfView = 0;
   };
   [[nodiscard]] Placement PlacementNow(const Vec2& screen) const;
-  [[nodiscard]] static bool Same(const Placement& a, const Placement& b);
+  // Whether the last placement was made from what there is now.
+  [[nodiscard]] bool Unchanged(const Vec2& screen) const;
   Placement placed_;
+  // Whether a canvas is a root depends only on the tree's shape: kept with the world's
+  // structure version it was found at. The layout asks it of every element's rect.
+  mutable std::uint64_t rootVersion_ = 0;
+  mutable bool rootKnown_ = false;
+  mutable bool root_ = false;
 };
 
 }  // namespace dd

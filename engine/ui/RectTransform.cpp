@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 
 namespace dd {
@@ -20,25 +21,31 @@ void RectTransform::Fields(FieldVisitor& f) {
 
 void RectTransform::OnCreate() { EnsureAligned(); }
 
-RectTransform* RectTransform::parentRect() const {
+const RectTransform::Links& RectTransform::links() const {
+  const std::uint64_t version = world().structureVersion();
+  if (links_.known && links_.version == version) return links_;
+  links_.own = GetComponent<Canvas>();
+  links_.canvas = nullptr;
+  for (const SceneObject* o = &gameObject(); o; o = o->parent())
+    if (Canvas* c = o->GetComponent<Canvas>()) links_.canvas = c;
   const SceneObject* p = gameObject().parent();
-  return p ? p->GetComponent<RectTransform>() : nullptr;
+  links_.parent = p ? p->GetComponent<RectTransform>() : nullptr;
+  links_.version = version;
+  links_.known = true;
+  return links_;
 }
 
-Canvas* RectTransform::canvas() const {
-  Canvas* found = nullptr;
-  for (const SceneObject* o = &gameObject(); o; o = o->parent())
-    if (Canvas* c = o->GetComponent<Canvas>()) found = c;
-  return found;
-}
+RectTransform* RectTransform::parentRect() const { return links().parent; }
+
+Canvas* RectTransform::canvas() const { return links().canvas; }
 
 bool RectTransform::DrivenByCanvas() const {
-  const Canvas* c = GetComponent<Canvas>();
+  const Canvas* c = links().own;
   return c && c->isRootCanvas();
 }
 
 Vec2 RectTransform::size() const {
-  if (DrivenByCanvas()) return GetComponent<Canvas>()->canvasSize();
+  if (DrivenByCanvas()) return links().own->canvasSize();
   const RectTransform* p = parentRect();
   const Vec2 parentSize = p ? p->size() : Vec2(0, 0);
   return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;

@@ -15,6 +15,7 @@
 // to the Transform once, when the element is first laid out; the z of the local position is
 // left alone.
 #include <array>
+#include <cstdint>
 
 #include "engine/render/Ray.h"
 #include "engine/scene/Component.h"
@@ -79,6 +80,18 @@ class RectTransform final : public Component {
   [[nodiscard]] bool ContainsRayPoint(const Ray& ray, const Vec2& size, bool driven) const;
   bool RayToLocalPoint(const Ray& ray, Vec2& local) const;
 
+  // The canvases and the parent's rect, which change only with the tree's shape: kept with the
+  // world's structure version they were found at, since every size asks them up the parents.
+  struct Links {
+    bool known = false;
+    std::uint64_t version = 0;
+    Canvas* own = nullptr;     // the first canvas on this element's object
+    Canvas* canvas = nullptr;  // the outermost canvas from here up
+    RectTransform* parent = nullptr;
+  };
+  const Links& links() const;
+
+  mutable Links links_;
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
   Vec2 pivot_{0.5f, 0.5f};

@@ -9,6 +9,12 @@
 //
 // Each frame's input phase first places the canvases and, after a change of screen size,
 // lays every element out again (the cost of that walk is paid only on a change).
+//
+// The hit test walks a list made from the shape of each root canvas's tree: the objects that
+// hold a graphic and their ancestors, in the order of the walk. It is made again when the
+// world's tree changes shape (World::structureVersion) or the canvases change; what can change
+// without that (activation, enabling, raycastTarget, the groups' flags, rects and transforms) is
+// read on every test. The 3D models shown in the interface, with nothing to hit, are not walked.
 #include <array>
 #include <cstdint>
 #include <typeinfo>
@@ -22,11 +28,17 @@
 namespace dd {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
+class RectTransform;
 
 class UiSystem final : public WorldSystem {
  public:
-  explicit UiSystem(World& world) : world_(world) {}
+  explicit UiSystem(World& world) : world_(world) {
+    hitNodes_.reserve(256);
+    hitGraphics_.reserve(256);
+    hitCanvases_.reserve(16);
+  }
 
   static UiSystem& Install(World& world);
   // Asserts when the world was made without it.
@@ -63,6 +75,25 @@ class UiSystem final : public WorldSystem {
   };
   SceneObject* HitTree(SceneObject& o, bool blocked, const Vec2& p, const HitWalk* walk);
 
+  // An object of the hit-test list: its first live rect and canvas group, its graphics (in
+  // component order), and the end of its branch in the list. Children follow their parent,
+  // last child first, as the hit test visits them.
+  struct HitNode {
+    SceneObject* object = nullptr;
+    const RectTransform* rect = nullptr;
+    const CanvasGroup* group = nullptr;
+    std::uint32_t end = 0;
+    std::uint32_t firstGraphic = 0, graphicCount = 0;
+  };
+  struct HitCanvas {
+    const Canvas* root = nullptr;  // the first canvas on a root canvas's object; null: not a root
+    std::uint32_t first = 0, end = 0;
+  };
+  void RebuildHitList();
+  // False when nothing in the branch can be hit (it is then left out).
+  bool AddHitNodes(SceneObject& o);
+  SceneObject* HitNodes(std::uint32_t i, bool blocked, const Vec2& p, const HitWalk& walk);
+
   // What a component's type is to the hit test, found once per type: the hit test asks it of
   // every component of every interface object on each finger move, and a dynamic_cast there was
   // most of a frame's cost.
@@ -79,6 +110,11 @@ class UiSystem final : public WorldSystem {
   std::vector<std::uint64_t> canvasOrder_;  // when each was enabled, to keep ties stable
   std::uint64_t nextOrder_ = 0;
   std::uint32_t screenVersion_ = 0;
+  std::vector<HitNode> hitNodes_;
+  std::vector<const Graphic*> hitGraphics_;
+  std::vector<HitCanvas> hitCanvases_;  // parallel to canvases_
+  std::uint64_t hitVersion_ = 0;
+  bool hitValid_ = false;
 };
 
 }  // namespace dd

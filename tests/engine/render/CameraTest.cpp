@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderWorld.h"
@@ -84,6 +86,24 @@ TEST_F(CameraTest, KnownScreenPositionsAndProjectionMatrixAgree) {
   EXPECT_NEAR((clip.x / clip.w * 0.5f + 0.5f) * 1000.0f, s.x, 0.05f);
   EXPECT_NEAR((clip.y / clip.w * 0.5f + 0.5f) * 2000.0f, s.y, 0.05f);
   EXPECT_GT(clip.w, 0.0f);
+}
+
+// The camera keeps its view and its lens between conversions: a move, a turn or a new field of
+// view after a first answer must show in the next one.
+TEST_F(CameraTest, ConversionsFollowTheCameraAfterAFirstAnswer) {
+  RenderWorld::Of(world).SetScreenSize(1000, 2000);
+  Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+  cam->fieldOfView = 90.0f;
+  EXPECT_NEAR(cam->WorldToScreenPoint({0, 5, 5}).y, 2000.0f, 1e-2f);
+  cam->fieldOfView = 2.0f * std::atan(0.5f) * kRad2Deg;  // the top edge at distance d is d / 2 up
+  EXPECT_NEAR(cam->WorldToScreenPoint({0, 2.5f, 5}).y, 2000.0f, 1e-2f);
+  cam->transform().SetPosition({0, 2.5f, 0});
+  EXPECT_NEAR(cam->WorldToScreenPoint({0, 2.5f, 5}).y, 1000.0f, 1e-2f);
+  EXPECT_NEAR(cam->ScreenToWorldPoint({500, 1000, 5}).y, 2.5f, 1e-4f);
+  cam->transform().SetEulerAngles({0, 90, 0});  // now looking along +x
+  const Vec3 ahead = cam->WorldToScreenPoint({5, 2.5f, 0});
+  EXPECT_NEAR(ahead.x, 500.0f, 1e-2f);
+  EXPECT_NEAR(ahead.z, 5.0f, 1e-4f);
 }
 
 TEST_F(CameraTest, MainCameraIsTheTaggedOneAndListsFollowEnabling) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,77 @@ TEST(Transform, WorldToLocalFollowsEveryAncestorChange) {
   expectInverse("after a re-parent");
   other->transform().SetPosition({0, 0, -4});
   expectInverse("after the new parent moved");
+}
+
+}  // namespace
+}  // namespace dd
+
+namespace dd {
+namespace {
+
+std::vector<std::string> g_systemCalls;
+
+class InputSystem : public WorldSystem {
+ public:
+  void OnInput() override { g_systemCalls.push_back("input"); }
+};
+class LabelSystem final : public InputSystem {
+ public:
+  void OnLabels() override { g_systemCalls.push_back("labels"); }
+};
+class HiddenHook final : public WorldSystem {
+ private:
+  void OnTweens() override { g_systemCalls.push_back("hidden tweens"); }
+};
+class Absent final : public WorldSystem {};
+
+// The frame calls a system's hooks through lists made when it is added, and GetSystem keeps
+// what it found: an override the list missed, or an answer kept past a better one, is a fault.
+TEST(WorldSystems, HooksReachTheirOverridersAndLookUpsFollowNewSystems) {
+  g_systemCalls.clear();
+  World w;
+  auto& labels = w.AddSystem<LabelSystem>();
+  w.AddSystem<HiddenHook>();
+  w.Frame(1.0f / 60.0f);
+  EXPECT_EQ(g_systemCalls, (std::vector<std::string>{"input", "hidden tweens", "labels"}));
+  // Asked for by a base class, the only system that is one answers, twice alike.
+  EXPECT_EQ(w.GetSystem<InputSystem>(), &labels);
+  EXPECT_EQ(w.GetSystem<InputSystem>(), &labels);
+  // A system of the exact type added later is the better answer.
+  auto& exact = w.AddSystem<InputSystem>();
+  EXPECT_EQ(w.GetSystem<InputSystem>(), &exact);
+  EXPECT_EQ(w.GetSystem<LabelSystem>(), &labels);
+  EXPECT_EQ(w.GetSystem<Absent>(), nullptr);
+}
+
+// What is worked out from the tree's shape is kept while World::structureVersion stands.
+TEST(World, StructureVersionGrowsWithEveryChangeOfShapeAndOnlyThen) {
+  World w;
+  SceneObject* root = w.CreateObject("root");
+  SceneObject* a = w.CreateObject("a", root);
+  SceneObject* b = w.CreateObject("b", root);
+  Quiet* q = a->AddComponent<Quiet>();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool grows;
+  };
+  const Step steps[] = {
+      {"a child made", [&] { w.CreateObject("c", b); }, true},
+      {"a component added", [&] { b->AddComponent<Quiet>(); }, true},
+      {"a re-parent", [&] { b->transform().SetParent(&a->transform()); }, true},
+      {"a sibling moved", [&] { a->transform().SetSiblingIndex(0); }, true},
+      {"a component destroyed", [&] { w.Destroy(q); w.Frame(0); }, true},
+      {"an object destroyed", [&] { w.DestroyImmediate(b); }, true},
+      {"a deactivation", [&] { a->SetActive(false); }, false},
+      {"a move", [&] { a->transform().SetPosition({1, 2, 3}); }, false},
+      {"a frame", [&] { w.Frame(1.0f / 60.0f); }, false},
+  };
+  for (const Step& s : steps) {
+    const std::uint64_t before = w.structureVersion();
+    s.change();
+    EXPECT_EQ(w.structureVersion() > before, s.grows) << s.what;
+  }
 }
 
 }  // namespace

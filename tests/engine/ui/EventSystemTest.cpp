@@ -146,5 +146,37 @@ TEST_F(EventSystemTest, ADragStartsPastTheThresholdAndTakesThePressFromAnotherOb
   EXPECT_EQ(Take(), (Events{"Panel.down", "Field.begin", "Panel.up", "Field.drag", "Field.end"}));
 }
 
+// The hit test keeps its walk between pointer events: every change to the tree after the first
+// answer (fields, activation, new and moved objects, destroys) must show in the next one.
+TEST_F(EventSystemTest, TheHitTestFollowsEveryChangeAfterItsFirstAnswer) {
+  const Vec2 centre{540, 960};
+  const auto hit = [&] {
+    SceneObject* o = t.ui().Raycast(centre);
+    return o ? o->name : std::string("nothing");
+  };
+  EXPECT_EQ(hit(), "Icon");
+  icon->raycastTarget = false;
+  EXPECT_EQ(hit(), "Panel");
+  icon->raycastTarget = true;
+  icon->gameObject().SetActive(false);
+  EXPECT_EQ(hit(), "Panel");
+  icon->gameObject().SetActive(true);
+  EXPECT_EQ(hit(), "Icon");
+  Image* cover = t.FullScreen("Cover");
+  EXPECT_EQ(hit(), "Cover") << "made last: on top";
+  cover->gameObject().transform().SetSiblingIndex(0);
+  EXPECT_EQ(hit(), "Icon") << "moved to the bottom";
+  // A branch whose top has no rect (a model shown in the interface) still holds targets.
+  SceneObject* model = t.world.CreateObject("Model", t.canvasObject);
+  t.Box("Badge", model, {50, 50});
+  EXPECT_EQ(hit(), "Badge");
+  t.world.DestroyImmediate(model);
+  EXPECT_EQ(hit(), "Icon");
+  icon->gameObject().transform().SetParent(&field->gameObject().transform(), true);
+  EXPECT_EQ(hit(), "Panel") << "under the field, below the panel";
+  panel->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  EXPECT_EQ(hit(), "Icon");
+}
+
 }  // namespace
 }  // namespace dd

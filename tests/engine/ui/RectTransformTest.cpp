@@ -157,5 +157,30 @@ TEST(RectTransformLayout, ACameraCanvasFollowsItsCameraItsParentItsFieldsAndTheS
   EXPECT_TRUE(box->ContainsScreenPoint({540, 960}));
 }
 
+// Which canvas an element is drawn on, and whether a canvas is a root, are kept until the tree
+// changes shape: moving a canvas in and out of another, or giving an ancestor a canvas, must show.
+TEST(RectTransformLayout, ACanvasUnderAnotherIsAnElementOfItUntilMovedOut) {
+  UiTestWorld t;
+  SceneObject* innerObj = t.world.CreateObject("Inner");
+  auto* innerRect = innerObj->AddComponent<RectTransform>();
+  auto* inner = innerObj->AddComponent<Canvas>();
+  RectTransform* child = t.Element("Child", innerObj, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10});
+  EXPECT_TRUE(inner->isRootCanvas());
+  EXPECT_EQ(child->canvas(), inner);
+  innerObj->transform().SetParent(&t.canvasObject->transform(), true);
+  EXPECT_FALSE(inner->isRootCanvas());
+  EXPECT_EQ(child->canvas(), t.canvas);
+  EXPECT_EQ(child->parentRect(), innerRect);
+  innerObj->transform().SetParent(nullptr, true);
+  EXPECT_TRUE(inner->isRootCanvas());
+  EXPECT_EQ(child->canvas(), inner);
+  SceneObject* holder = t.world.CreateObject("Holder");
+  innerObj->transform().SetParent(&holder->transform(), true);
+  EXPECT_TRUE(inner->isRootCanvas()) << "a parent without a canvas";
+  auto* outer = holder->AddComponent<Canvas>();
+  EXPECT_FALSE(inner->isRootCanvas());
+  EXPECT_EQ(child->canvas(), outer);
+}
+
 }  // namespace
 }  // namespace dd

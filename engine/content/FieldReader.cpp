@@ -4,7 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -165,6 +171,63 @@ bool ReadCurve(const Json& v, AnimationCurve& out) {
   return true;
 }
 
+// The names one type's field list declares, in order, with a table from name to place: a scene
+// load reads thousands of components of a few dozen types, and comparing every key with every
+// declared name showed in its profile. Learnt from a type's first read; a list that declares a
+// name twice, or that turns out different on a later read, is not indexed and is matched by name.
+class FieldIndex {
+ public:
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+  [[nodiscard]] bool learnt() const { return learnt_; }
+  [[nodiscard]] bool usable() const { return usable_; }
+  [[nodiscard]] std::size_t size() const { return names_.size(); }
+  // Whether the field list still declares `name` at `place`. A literal's address is the same on
+  // every call of a field list, so the text is compared only when the addresses differ.
+  [[nodiscard]] bool Declares(std::uint32_t place, const char* name) const {
+    return place < names_.size() && (names_[place] == name || std::strcmp(names_[place], name) == 0);
+  }
+  void Learn(std::vector<const char*> names) {
+    learnt_ = true;
+    names_ = std::move(names);
+    std::size_t capacity = 8;
+    while (capacity < names_.size() * 2) capacity *= 2;
+    table_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    for (std::uint32_t i = 0; i < names_.size(); ++i) {
+      const std::string_view n(names_[i]);
+      std::size_t at = RefScope::PathHash{}(n) & mask_;
+      while (table_[at].place != kNone) {
+        if (table_[at].name == n) return Disable();
+        at = (at + 1) & mask_;
+      }
+      table_[at] = Slot{n, i};
+    }
+    usable_ = true;
+  }
+  void Disable() {
+    learnt_ = true;
+    usable_ = false;
+    table_.clear();
+  }
+  [[nodiscard]] std::uint32_t Find(std::string_view key) const {
+    for (std::size_t at = RefScope::PathHash{}(key) & mask_;; at = (at + 1) & mask_) {
+      const Slot& s = table_[at];
+      if (s.place == kNone || s.name == key) return s.place;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string_view name;
+    std::uint32_t place = kNone;
+  };
+  bool learnt_ = false, usable_ = false;
+  std::vector<const char*> names_;
+  std::vector<Slot> table_;
+  std::size_t mask_ = 0;
+};
+
 // Collects the declared names of a field list, for naming the keys that are not among them.
 class NameCollector final : public FieldVisitor {
  public:
@@ -172,31 +235,137 @@ class NameCollector final : public FieldVisitor {
   void Visit(const char* name, const FieldRef&) override { names.emplace_back(name); }
 };
 
-// Reads each declared field its key names. Content sets a few of a type's many fields, so once
-// every key (`wanted` of them) has found its field the rest of the list is passed over.
+// Indexes by type: a component's dynamic type, or a record's (or data asset's) visit function,
+// which is one per type. Per thread, so that readers on different threads never share one while
+// it is learnt.
+template <class Key>
+FieldIndex& IndexFor(Key type) {
+  thread_local std::unordered_map<Key, std::unique_ptr<FieldIndex>> indexes;
+  std::unique_ptr<FieldIndex>& slot = indexes[type];
+  if (!slot) slot = std::make_unique<FieldIndex>();
+  return *slot;
+}
+
+// A key that names a field, by the field's place in the list.
+struct KeyAt {
+  std::uint32_t place;
+  const Json* value;
+};
+
+// Reads each declared field its key names, in the list's order. Content sets a few of a type's
+// many fields, so once every key (`wanted` of them) has found its field the rest of the list is
+// passed over. With a usable index the keys were placed beforehand (`placed`, in list order) and
+// the visit only checks that the list is the one learnt; otherwise each field looks for its key by
+// name, and a type read for the first time has its list learnt on the way.
 class KeyMatcher final : public FieldVisitor {
  public:
-  KeyMatcher(FieldReader& reader, const Json& object, std::string& path, std::size_t wanted)
-      : reader_(reader), keys_(object.get_ref<const Json::object_t&>()), path_(path), wanted_(wanted) {}
+  KeyMatcher(FieldReader& reader, const Json& object, std::string& path, std::size_t wanted, FieldIndex& index,
+             const KeyAt* placed, std::size_t placedCount)
+      : reader_(reader),
+        keys_(object.get_ref<const Json::object_t&>()),
+        path_(path),
+        wanted_(wanted),
+        index_(index),
+        placed_(placed),
+        placedCount_(std::min(placedCount, wanted)),
+        byName_(!placed) {
+    if (!index_.learnt()) learning_.emplace();
+  }
+  ~KeyMatcher() override {
+    if (learning_) index_.Learn(std::move(*learning_));
+    else if (!byName_ && place_ != index_.size()) index_.Disable();
+  }
+  KeyMatcher(const KeyMatcher&) = delete;
+  KeyMatcher& operator=(const KeyMatcher&) = delete;
+
   void Visit(const char* name, const FieldRef& field) override {
-    if (matched >= wanted_) return;
-    const std::string_view n(name);
-    for (const auto& [key, value] : keys_) {
-      if (key != n) continue;
-      ++matched;
-      PathGuard g(path_, ".", n);
-      reader_.Read(field, value, path_);
-      return;
+    const std::uint32_t place = place_++;
+    if (learning_) learning_->push_back(name);
+    if (!byName_ && !index_.Declares(place, name)) {
+      // Not the list that was learnt: what is left is matched by name, as for an unknown type.
+      index_.Disable();
+      byName_ = true;
     }
+    if (byName_) return MatchByName(name, field);
+    if (next_ < placedCount_ && placed_[next_].place == place) Read(name, field, *placed_[next_++].value);
   }
   std::size_t matched = 0;
 
  private:
+  void MatchByName(const char* name, const FieldRef& field) {
+    if (matched >= wanted_) return;
+    const std::string_view n(name);
+    for (const auto& [key, value] : keys_) {
+      if (key != n) continue;
+      return Read(name, field, value);
+    }
+  }
+  void Read(const char* name, const FieldRef& field, const Json& value) {
+    ++matched;
+    PathGuard g(path_, ".", name);
+    reader_.Read(field, value, path_);
+  }
+
   FieldReader& reader_;
   const Json::object_t& keys_;
   std::string& path_;
   std::size_t wanted_;
+  FieldIndex& index_;
+  const KeyAt* placed_;
+  std::size_t placedCount_;
+  bool byName_;
+  std::optional<std::vector<const char*>> learning_;
+  std::uint32_t place_ = 0;
+  std::size_t next_ = 0;
 };
+
+// Reads the keys of `object` into the fields `visit` declares; see FieldReader::ReadFields.
+void ReadKeys(FieldReader& reader, FieldIndex& index, void* target, void (*visit)(void*, FieldVisitor&),
+              const Json& object, std::string& fieldPath, std::initializer_list<std::string_view> skip) {
+  if (!object.is_object()) {
+    reader.Report(IssueKind::WrongKind, fieldPath, fmt::format("expected an object of fields, got {}", JsonKindName(object)));
+    return;
+  }
+  // One pass over the keys: those in `skip` (callers name each once, and an object's keys are
+  // distinct), and with a usable index those that name fields, in the list's order. A key in
+  // `skip` that is also a field's name is read into the field, as matching by name does.
+  constexpr std::size_t kInPlace = 16;
+  KeyAt inPlace[kInPlace];
+  std::vector<KeyAt> many;
+  KeyAt* placed = nullptr;
+  std::size_t placedCount = 0;
+  const bool indexed = index.usable();
+  if (indexed) {
+    if (object.size() > kInPlace) many.resize(object.size());
+    placed = object.size() > kInPlace ? many.data() : inPlace;
+  }
+  std::size_t skipped = 0;
+  for (const auto& [key, value] : object.get_ref<const Json::object_t&>()) {
+    for (std::string_view s : skip) skipped += key == s ? 1 : 0;
+    if (!indexed) continue;
+    const std::uint32_t place = index.Find(key);
+    if (place == FieldIndex::kNone) continue;
+    std::size_t at = placedCount++;
+    for (; at > 0 && placed[at - 1].place > place; --at) placed[at] = placed[at - 1];
+    placed[at] = KeyAt{place, &value};
+  }
+  const std::size_t wanted = object.size() - std::min(skipped, object.size());
+  std::size_t matched = 0;
+  {
+    KeyMatcher matcher(reader, object, fieldPath, wanted, index, placed, placedCount);
+    visit(target, matcher);
+    matched = matcher.matched;
+  }
+  if (matched + skipped >= object.size()) return;
+  NameCollector names;
+  visit(target, names);
+  for (const auto& [key, val] : object.items()) {
+    if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+    if (std::find(names.names.begin(), names.names.end(), key) != names.names.end()) continue;
+    reader.Report(IssueKind::UnknownField, fieldPath.empty() ? key : fieldPath + "." + key,
+           "no such field" + (fieldPath.empty() ? std::string() : " in " + fieldPath));
+  }
+}
 
 }  // namespace
 
@@ -208,30 +377,20 @@ void FieldReader::Report(IssueKind kind, const std::string& field, std::string m
 
 void FieldReader::ReadFields(void* target, void (*visit)(void*, FieldVisitor&), const Json& object,
                              std::string& fieldPath, std::initializer_list<std::string_view> skip) {
-  if (!object.is_object()) {
-    Report(IssueKind::WrongKind, fieldPath, fmt::format("expected an object of fields, got {}", JsonKindName(object)));
-    return;
-  }
-  std::size_t skipped = 0;
-  for (std::string_view s : skip) skipped += object.contains(s) ? 1 : 0;
-  KeyMatcher matcher(*this, object, fieldPath, object.size() - std::min(skipped, object.size()));
-  visit(target, matcher);
-  if (matcher.matched + skipped >= object.size()) return;
-  NameCollector names;
-  visit(target, names);
-  for (const auto& [key, val] : object.items()) {
-    if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
-    if (std::find(names.names.begin(), names.names.end(), key) != names.names.end()) continue;
-    Report(IssueKind::UnknownField, fieldPath.empty() ? key : fieldPath + "." + key,
-           "no such field" + (fieldPath.empty() ? std::string() : " in " + fieldPath));
-  }
+  ReadKeys(*this, IndexFor(visit), target, visit, object, fieldPath, skip);
+}
+
+void FieldReader::ReadComponentFields(Component& c, const Json& object, std::string& fieldPath,
+                                      std::initializer_list<std::string_view> skip) {
+  ReadKeys(
+      *this, IndexFor(&typeid(c)), &c, [](void* t, FieldVisitor& v) { static_cast<Component*>(t)->Fields(v); }, object, fieldPath,
+      skip);
 }
 
 void FieldReader::ReadComponent(Component& c, const Json& entry) {
-  std::string path = c.TypeName();
-  ReadFields(
-      &c, [](void* t, FieldVisitor& v) { static_cast<Component*>(t)->Fields(v); }, entry, path,
-      {"type", "enabled", "//"});
+  componentPath_.reserve(96);
+  componentPath_.assign(c.TypeName());
+  ReadComponentFields(c, entry, componentPath_, {"type", "enabled", "//"});
 }
 
 bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
@@ -252,7 +411,7 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
       return true;
     case FieldKind::String:
       if (!v.is_string()) return wrong("a string");
-      *static_cast<std::string*>(f.ptr) = v.get<std::string>();
+      *static_cast<std::string*>(f.ptr) = v.get_ref<const std::string&>();
       return true;
     case FieldKind::Vec2: {
       Vec2 r;
@@ -311,14 +470,15 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
         return true;
       }
       if (!v.is_string()) return wrong("an asset path");
-      std::string key, why;
+      // A recipe is kept as written; only a file path is normalised into a string of its own.
       const std::string& given = v.get_ref<const std::string&>();
-      if (ResourceLibrary::IsRecipe(given)) {
-        key = given;
-      } else if (!ResourceLibrary::NormalizePath(given, key, &why)) {
-        Report(IssueKind::Format, path, fmt::format("asset path '{}' {}", v.get_ref<const std::string&>(), why));
+      const bool recipe = ResourceLibrary::IsRecipe(given);
+      std::string normalized, why;
+      if (!recipe && !ResourceLibrary::NormalizePath(given, normalized, &why)) {
+        Report(IssueKind::Format, path, fmt::format("asset path '{}' {}", given, why));
         return false;
       }
+      const std::string& key = recipe ? given : normalized;
       if (ctx_.assets && !ctx_.assets->AssetExists(f.assetType, key)) {
         Report(IssueKind::MissingAsset, path,
                ResourceLibrary::IsRecipe(key)
@@ -326,7 +486,8 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
                    : fmt::format("{} asset '{}' not found under the content folder", f.assetType, key));
         return false;
       }
-      slot->path = std::move(key);
+      if (recipe) slot->path = given;
+      else slot->path = std::move(normalized);
       slot->data.reset();
       return true;
     }
@@ -337,11 +498,18 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
       return true;
     case FieldKind::Array: {
       if (!v.is_array()) return wrong("an array");
-      f.array->resize(f.ptr, v.size());
+      const Json::array_t& items = v.get_ref<const Json::array_t&>();
+      f.array->resize(f.ptr, items.size());
       bool ok = true;
-      for (std::size_t i = 0; i < v.size(); ++i) {
-        PathGuard g(path, IndexText(i));
-        ok = Read(f.array->element(f.ptr, i), v[i], path) && ok;
+      const std::size_t base = path.size();
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const FieldRef element = f.array->element(f.ptr, i);
+        // Lists of bones are most of a scene's references: the usual form is set without naming
+        // the element in the path, which only a report needs.
+        if (element.kind == FieldKind::ObjectRef && ReadPlainObjectRef(element, items[i])) continue;
+        path += IndexText(i);
+        ok = Read(element, items[i], path) && ok;
+        path.resize(base);
       }
       return ok;
     }
@@ -352,13 +520,13 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
 SceneObject* FieldReader::ResolveRefObject(const Json& v, const std::string& path, bool allowComponentKeys) {
   // One pass over the keys without items(), whose proxies build strings: thousands of bone
   // references go through here on every scene load.
+  using namespace std::string_view_literals;
   const Json* ref = nullptr;
   const std::string* unknownKey = nullptr;
   if (v.is_object()) {
-    for (auto it = v.begin(); it != v.end(); ++it) {
-      const std::string& key = it.key();
-      if (key == "ref") ref = &*it;
-      else if (!(allowComponentKeys && (key == "component" || key == "index")) && !unknownKey) unknownKey = &key;
+    for (const auto& [key, value] : v.get_ref<const Json::object_t&>()) {
+      if (key == "ref"sv) ref = &value;
+      else if (!(allowComponentKeys && (key == "component"sv || key == "index"sv)) && !unknownKey) unknownKey = &key;
     }
   }
   if (!ref || !ref->is_string()) {
@@ -378,6 +546,17 @@ SceneObject* FieldReader::ResolveRefObject(const Json& v, const std::string& pat
   if (!obj && target.starts_with('/') && !ctx_.scope.checkAbsolute) return nullptr;
   if (!obj) Report(IssueKind::DanglingRef, path, fmt::format("no object at '{}'", target));
   return obj;
+}
+
+bool FieldReader::ReadPlainObjectRef(const FieldRef& f, const Json& v) {
+  using namespace std::string_view_literals;
+  if (!v.is_object() || !ctx_.scope.allowRefs) return false;
+  const Json::object_t& keys = v.get_ref<const Json::object_t&>();
+  if (keys.size() != 1 || keys.front().first != "ref"sv || !keys.front().second.is_string()) return false;
+  SceneObject* obj = ctx_.scope.Resolve(keys.front().second.get_ref<const std::string&>());
+  if (!obj) return false;
+  *static_cast<Ref<SceneObject>*>(f.ptr) = obj;
+  return true;
 }
 
 bool FieldReader::ReadObjectRef(const FieldRef& f, const Json& v, const std::string& path) {
@@ -400,14 +579,16 @@ bool FieldReader::ReadComponentRef(const FieldRef& f, const Json& v, const std::
   }
   SceneObject* obj = ResolveRefObject(v, path, true);
   if (!obj) return false;
+  // Past the resolve, `v` is {"ref": ...} with at most "index" and "component" besides.
+  const bool refOnly = v.size() == 1;
   int index = 0;
-  if (v.contains("index") && (!ReadInt(v["index"], index) || index < 0)) {
+  if (!refOnly && v.contains("index") && (!ReadInt(v["index"], index) || index < 0)) {
     Report(IssueKind::WrongKind, path, "the component index must be a whole number of 0 or more");
     return false;
   }
   std::string typeName;
   const TypeRegistry::TypeInfo* named = nullptr;
-  if (v.contains("component")) {
+  if (!refOnly && v.contains("component")) {
     if (!v["component"].is_string()) {
       Report(IssueKind::WrongKind, path, "the component must be named by its type name");
       return false;

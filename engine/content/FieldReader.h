@@ -40,23 +40,34 @@ class FieldReader {
   bool Read(const FieldRef& field, const Json& value, std::string& fieldPath);
 
   // Reads the keys of `object` into the fields that `visit(target, ...)` declares. Keys that are
-  // no field are reported, except those in `skip`.
+  // no field are reported, except those in `skip`. `visit` stands for one type: its list of fields
+  // is learnt on the first read and looked up by key after that.
   void ReadFields(void* target, void (*visit)(void*, FieldVisitor&), const Json& object,
                   std::string& fieldPath, std::initializer_list<std::string_view> skip = {});
+  // The same for a component's own fields, whatever its type.
+  void ReadComponentFields(Component& c, const Json& object, std::string& fieldPath,
+                           std::initializer_list<std::string_view> skip = {});
 
   // A component's entry in a template: {"type": "Gate", "enabled": false, ...fields}.
   void ReadComponent(Component& c, const Json& entry);
+
+  // The object whose fields are read next, for reports: one reader serves a whole template pass.
+  void SetObject(const SceneObject* object) { ctx_.object = object; }
 
   void Report(IssueKind kind, const std::string& field, std::string message) const;
   [[nodiscard]] const ReadContext& context() const { return ctx_; }
 
  private:
   bool ReadObjectRef(const FieldRef& f, const Json& v, const std::string& path);
+  // {"ref": "path"} naming an object that exists, set without a report's field path; false
+  // (nothing set, nothing reported) for any other value, which the full read then takes.
+  bool ReadPlainObjectRef(const FieldRef& f, const Json& v);
   bool ReadComponentRef(const FieldRef& f, const Json& v, const std::string& path);
   bool ReadHandlers(const FieldRef& f, const Json& v, std::string& path);
   SceneObject* ResolveRefObject(const Json& v, const std::string& path, bool allowComponentKeys);
 
   ReadContext ctx_;
+  std::string componentPath_;  // ReadComponent's field path, whose room is kept between components
 };
 
 }  // namespace dd

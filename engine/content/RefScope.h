@@ -2,13 +2,15 @@
 // How content names scene objects in references: by a path relative to the root of the template
 // being read ("Left/Collider", "." for the root itself), by a path whose first segment is one of a
 // scene's root objects, or by an absolute world path ("/Canvas/GamePlay").
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace dd {
 
+class ReferencePaths;
 class SceneObject;
 class World;
 
@@ -19,13 +21,43 @@ struct RefScope {
   bool allowRefs = true;                              // data assets hold no references
   // False in the validator's scratch world, where absolute paths cannot be checked.
   bool checkAbsolute = true;
-  // Paths already resolved in this scope, while its objects neither move nor get renamed (a
-  // template's field pass): the character models name the same bones from dozens of renderers.
-  // The keys view the content document's strings, which outlive the pass.
+  // Text keys for the tables of content names (paths here, field names in FieldReader): the
+  // length and the last 16 bytes.
   struct PathHash {
     std::size_t operator()(std::string_view path) const noexcept;
   };
-  std::unordered_map<std::string_view, SceneObject*, PathHash>* resolved = nullptr;
+  // Paths already resolved in a scope, while its objects neither move nor get renamed (a
+  // template's field pass): the character models name the same bones from dozens of renderers.
+  // A path the template was compiled with is found by its number (ReferencePaths); any other by
+  // its text, in an open table whose keys view the content document's strings, which outlive
+  // the pass. Clear keeps the room, so that a pass allocates nothing once the tables have grown.
+  class PathCache {
+   public:
+    // Starts a pass over a document whose reference paths are `paths` (null when unknown).
+    void Clear(const ReferencePaths* paths = nullptr);
+    // Where the object for one of the document's own paths is kept (null until found); null for
+    // a path the document was not compiled with.
+    [[nodiscard]] SceneObject** SlotOf(std::string_view path);
+    [[nodiscard]] SceneObject* Find(std::string_view path, std::size_t hash) const;
+    void Insert(std::string_view path, std::size_t hash, SceneObject* object);
+    [[nodiscard]] std::size_t size() const { return used_; }
+
+   private:
+    struct Entry {
+      const char* text = nullptr;
+      std::size_t size = 0;
+      std::size_t hash = 0;
+      SceneObject* object = nullptr;
+      std::uint32_t pass = 0;  // the entry belongs to the pass of this number
+    };
+    void Grow();
+    const ReferencePaths* paths_ = nullptr;
+    std::vector<SceneObject*> byNumber_;
+    std::vector<Entry> entries_;
+    std::size_t used_ = 0;
+    std::uint32_t pass_ = 1;
+  };
+  PathCache* resolved = nullptr;
 
   // The object `path` names, or null.
   [[nodiscard]] SceneObject* Resolve(std::string_view path) const;

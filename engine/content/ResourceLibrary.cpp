@@ -74,6 +74,7 @@ void ResourceLibrary::Clear() {
 
 bool ResourceLibrary::NormalizePath(std::string_view path, std::string& out, std::string* why) {
   out.clear();
+  out.reserve(path.size());  // never longer than given: one allocation instead of one per growth
   std::string_view rest = path;
   while (!rest.empty()) {
     const auto cut = rest.find_first_of("/\\");
@@ -291,11 +292,14 @@ void ResourceLibrary::RegisterAssetCheck(const char* assetType, AssetCheck check
 }
 
 bool ResourceLibrary::AssetExists(const char* assetType, const std::string& path) const {
-  std::string key = std::string(assetType) + '|' + path;
   {
+    // Asked for every asset field a scene sets: the key is made in room kept for it, and only a
+    // new answer makes a string of its own.
     std::lock_guard lock(mutex_);
-    if (auto it = assetExists_.find(key); it != assetExists_.end()) return it->second;
+    assetKey_.assign(assetType).append(1, '|').append(path);
+    if (auto it = assetExists_.find(assetKey_); it != assetExists_.end()) return it->second;
   }
+  std::string key = std::string(assetType) + '|' + path;
   AssetCheck check = nullptr;
   {
     std::lock_guard lock(Checks().mutex);

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "engine/content/Json.h"
+#include "engine/content/RefScope.h"
 #include "engine/content/Template.h"
 
 namespace dd {
@@ -106,7 +107,12 @@ class ResourceLibrary {
   std::unordered_map<std::string, JsonEntry> json_;
   std::unordered_map<std::string, TemplateEntry> templates_;
   std::unordered_map<std::string, DataEntry> data_;
-  mutable std::unordered_map<std::string, bool> assetExists_;
+  // "Type|path" keys: asked for every asset field a scene sets, so hashed by length and tail.
+  struct AssetKeyHash {
+    std::size_t operator()(const std::string& key) const noexcept { return RefScope::PathHash{}(key); }
+  };
+  mutable std::unordered_map<std::string, bool, AssetKeyHash> assetExists_;
+  mutable std::string assetKey_;  // AssetExists's look-up key, under mutex_
   std::atomic<std::size_t> fileReads_{0}, compiles_{0};
 
   std::mutex jobsMutex_;

@@ -164,6 +164,7 @@ class TemplateCompiler {
           Wrong(n, key, "an object of \"path/Type.field\": value", val);
         } else {
           n.overrides = &val;
+          t_.references_.Collect(val);
         }
       } else {
         Issue(IssueKind::Format, n.path, key, fmt::format("unknown key '{}' in an object", key));
@@ -175,13 +176,13 @@ class TemplateCompiler {
     if (!list.is_array()) return Wrong(n, "components", "an array", list);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const Json& e = list[i];
-      const std::string where = fmt::format("components[{}]", i);
-      if (!e.is_object() || !e.contains("type") || !e["type"].is_string()) {
-        Issue(IssueKind::Format, n.path, where, "a component needs \"type\": \"TypeName\"");
+      const auto type = e.is_object() ? e.find("type") : e.end();
+      if (!e.is_object() || type == e.end() || !type->is_string()) {
+        Issue(IssueKind::Format, n.path, fmt::format("components[{}]", i), "a component needs \"type\": \"TypeName\"");
         continue;
       }
       TemplateNode::ComponentDecl decl;
-      decl.type = e["type"].get<std::string>();
+      decl.type = type->get_ref<const std::string&>();
       decl.entry = &e;
       if (auto it = e.find("enabled"); it != e.end()) {
         if (!it->is_boolean()) {
@@ -190,6 +191,7 @@ class TemplateCompiler {
           decl.enabled = it->get<bool>();
         }
       }
+      t_.references_.Collect(e);
       n.components.push_back(std::move(decl));
     }
   }
@@ -205,6 +207,7 @@ std::shared_ptr<Template> Template::Compile(std::shared_ptr<const Json> doc, std
   t->path_ = std::move(path);
   t->doc_ = std::move(doc);
   TemplateCompiler(*t, library).Run();
+  t->references_.Seal();
   return t;
 }
 

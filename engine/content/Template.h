@@ -10,6 +10,7 @@
 
 #include "engine/content/ContentDiagnostics.h"
 #include "engine/content/Json.h"
+#include "engine/content/ReferencePaths.h"
 #include "engine/core/Math.h"
 
 namespace dd {
@@ -26,6 +27,9 @@ struct TemplateNode {
     std::string type;
     const Json* entry = nullptr;  // {"type": ..., fields...} inside the template's document
     bool enabled = true;
+    // The registered type (a TypeRegistry::TypeInfo), kept by the first build that finds it: a
+    // registered type stays where it is. Read and written through std::atomic_ref.
+    mutable const void* typeInfo = nullptr;
   };
 
   std::uint16_t has = 0;  // which of the values below the file gives (an instance overrides only those)
@@ -68,6 +72,8 @@ class Template {
   [[nodiscard]] const Json& document() const { return *doc_; }
   // Objects built from this template and the nodes below it, nested templates counted whole.
   [[nodiscard]] std::size_t objectCount() const { return objectCount_; }
+  // The reference paths its components and overrides write, numbered.
+  [[nodiscard]] const ReferencePaths& references() const { return references_; }
 
   // True only the first time: a template's problems are reported once per run, not per copy.
   bool TakeReport() const { return !reported_.exchange(true); }
@@ -80,6 +86,7 @@ class Template {
   std::vector<ContentIssue> issues_;
   std::shared_ptr<const Json> doc_;
   std::size_t objectCount_ = 0;
+  ReferencePaths references_;
   mutable std::atomic<bool> reported_{false};
 };
 

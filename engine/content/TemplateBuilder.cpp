@@ -1,5 +1,7 @@
 #include "engine/content/TemplateBuilder.h"
 
+#include <atomic>
+
 #include <fmt/format.h>
 
 #include "engine/content/ComponentValidators.h"
@@ -19,21 +21,38 @@ bool IsObjectProperty(std::string_view m) {
 
 }  // namespace
 
+std::vector<std::unique_ptr<TemplateBuilder::FileState>>& TemplateBuilder::SpareStates() {
+  thread_local std::vector<std::unique_ptr<FileState>> spare;
+  return spare;
+}
+
 TemplateBuilder::TemplateBuilder(World& world, ContentDiagnostics& diag, const ResourceLibrary& library,
                                  bool validate)
-    : world_(world), diag_(diag), library_(library), validate_(validate) {}
+    : world_(world), diag_(diag), library_(library), validate_(validate) {
+  states_.swap(SpareStates());
+}
 
-TemplateBuilder::~TemplateBuilder() = default;
+TemplateBuilder::~TemplateBuilder() {
+  // Only what a state holds for a pass is dropped; a builder made while this one was working
+  // keeps the states it had, and the larger set is kept.
+  for (auto& fs : states_) {
+    fs->t = nullptr;
+    fs->roots.clear();
+    fs->fields.clear();
+    fs->overrides.clear();
+    fs->scope = RefScope{};
+    fs->resolved.Clear();
+  }
+  if (states_.size() > SpareStates().size()) SpareStates().swap(states_);
+}
 
 SceneObject* TemplateBuilder::Build(const Template& t, SceneObject* parent) {
-  std::vector<SceneObject*> roots;
-  BuildFile(t, parent, roots);
-  return roots.empty() ? nullptr : roots.front();
+  return BuildFile(t, parent, nullptr);
 }
 
 std::vector<SceneObject*> TemplateBuilder::BuildRoots(const Template& t) {
   std::vector<SceneObject*> roots;
-  BuildFile(t, nullptr, roots);
+  BuildFile(t, nullptr, &roots);
   return roots;
 }
 
@@ -43,7 +62,7 @@ void TemplateBuilder::Report(const FileState& fs, IssueKind kind, const SceneObj
   diag_.Report(kind, fs.t->file(), obj ? obj->Path() : std::string(), std::move(field), std::move(message));
 }
 
-void TemplateBuilder::BuildFile(const Template& t, SceneObject* parent, std::vector<SceneObject*>& roots) {
+SceneObject* TemplateBuilder::BuildFile(const Template& t, SceneObject* parent, std::vector<SceneObject*>* roots) {
   // States are pooled by depth so that nested builds reuse their vectors.
   if (depth_ == states_.size()) states_.push_back(std::make_unique<FileState>());
   FileState& fs = *states_[depth_++];
@@ -61,7 +80,7 @@ void TemplateBuilder::BuildFile(const Template& t, SceneObject* parent, std::vec
   fs.scope = RefScope{};
   fs.scope.world = &world_;
   fs.scope.checkAbsolute = !validate_;
-  fs.resolved.clear();
+  fs.resolved.Clear(&t.references());
   fs.scope.resolved = &fs.resolved;
   if (t.isScene()) fs.scope.roots = &fs.roots;
   else fs.scope.root = fs.roots.empty() ? nullptr : fs.roots.front();
@@ -71,24 +90,25 @@ void TemplateBuilder::BuildFile(const Template& t, SceneObject* parent, std::vec
   ctx.file = t.file();
   ctx.scope = fs.scope;
   ctx.assets = &library_;
+  FieldReader reader(ctx);
   for (const PendingFields& p : fs.fields) {
-    ctx.object = &p.component->gameObject();
-    FieldReader(ctx).ReadComponent(*p.component, *p.entry);
+    reader.SetObject(&p.component->gameObject());
+    reader.ReadComponent(*p.component, *p.entry);
   }
   for (const PendingOverrides& o : fs.overrides) ApplyOverrides(o, fs);
 
-  roots = fs.roots;
+  SceneObject* first = fs.roots.empty() ? nullptr : fs.roots.front();
+  if (roots) *roots = fs.roots;
   --depth_;
+  return first;
 }
 
 SceneObject* TemplateBuilder::BuildNode(const TemplateNode& node, SceneObject* parent, FileState& fs) {
   if (node.broken) return nullptr;
   SceneObject* obj = nullptr;
   if (node.IsInstance()) {
-    std::vector<SceneObject*> roots;
-    BuildFile(*node.nested, parent, roots);
-    if (roots.empty()) return nullptr;
-    obj = roots.front();
+    obj = BuildFile(*node.nested, parent, nullptr);
+    if (!obj) return nullptr;
     if (node.has & TemplateNode::kName) obj->name = node.name;
   } else {
     obj = world_.CreateObject(node.name, parent);
@@ -111,7 +131,13 @@ void TemplateBuilder::ApplyNodeValues(const TemplateNode& node, SceneObject& obj
 }
 
 void TemplateBuilder::AddComponent(const TemplateNode::ComponentDecl& decl, SceneObject& obj, FileState& fs) {
-  const TypeRegistry::TypeInfo* info = TypeRegistry::Global().Find(decl.type);
+  // Looking a type up by name made a string of each longer name, thousands of times a scene.
+  std::atomic_ref<const void*> known(decl.typeInfo);
+  const auto* info = static_cast<const TypeRegistry::TypeInfo*>(known.load(std::memory_order_acquire));
+  if (!info) {
+    info = TypeRegistry::Global().Find(decl.type);
+    if (info) known.store(info, std::memory_order_release);
+  }
   if (!info || !info->add) {
     Report(fs, IssueKind::UnknownType, &obj, decl.type,
            info ? fmt::format("'{}' cannot be added: it is an abstract type", decl.type)
@@ -189,8 +215,7 @@ void TemplateBuilder::ApplyOverride(SceneObject& target, std::string_view member
   }
   if (dot == std::string_view::npos) {
     // "Left/Gate": {"Value": 2, ...} sets several fields of one component.
-    reader.ReadFields(
-        c, [](void* t, FieldVisitor& v) { static_cast<Component*>(t)->Fields(v); }, value, path, {"//"});
+    reader.ReadComponentFields(*c, value, path, {"//"});
     return;
   }
   std::string_view rest = member.substr(dot + 1);

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/content/ContentDiagnostics.h"
@@ -52,7 +51,7 @@ class TemplateBuilder {
     const Template* t = nullptr;
     bool report = false;
     RefScope scope;
-    std::unordered_map<std::string_view, SceneObject*, RefScope::PathHash> resolved;  // the scope's paths, per pass
+    RefScope::PathCache resolved;  // the scope's paths, per pass
     std::vector<SceneObject*> roots;
     std::vector<PendingFields> fields;
     std::vector<PendingOverrides> overrides;
@@ -62,7 +61,11 @@ class TemplateBuilder {
     const Template* file;
   };
 
-  void BuildFile(const Template& t, SceneObject* parent, std::vector<SceneObject*>& roots);
+  // File states that earlier builders on this thread have finished with: a level or a scene
+  // load builds in the room its predecessors grew instead of growing every list again.
+  static std::vector<std::unique_ptr<FileState>>& SpareStates();
+  // The file's first root (null when none could be built); every root into `roots` when given.
+  SceneObject* BuildFile(const Template& t, SceneObject* parent, std::vector<SceneObject*>* roots);
   SceneObject* BuildNode(const TemplateNode& node, SceneObject* parent, FileState& fs);
   void ApplyNodeValues(const TemplateNode& node, SceneObject& obj) const;
   void AddComponent(const TemplateNode::ComponentDecl& decl, SceneObject& obj, FileState& fs);

@@ -76,6 +76,40 @@ TEST_F(TemplateTest, HooksRunAfterEveryFieldAndReferenceIsSet) {
   EXPECT_EQ(Instantiate(world, "plain")->GetComponent<Everything>()->iAtCreate, 12);
 }
 
+// A template's later copies are read by what its first one learnt (each type's field list, the
+// numbers of its reference paths): each copy must still get its own objects and its own values.
+TEST_F(TemplateTest, EveryCopyResolvesItsOwnReferences) {
+  WriteFile("doll", R"({"name": "Doll",
+    "components": [{"type": "Everything", "I": 3, "Obj": {"ref": "Hips/Spine"},
+                    "Objs": [{"ref": "Hips"}, {"ref": "Hips/Spine"}, {"ref": "Hips"}]}],
+    "children": [
+      {"name": "Hips", "components": [{"type": "Target", "Value": 4}],
+       "children": [{"name": "Spine", "components": [{"type": "Everything", "I": 5, "Comp": {"ref": "Hips"}}]}]},
+      {"name": "Body", "components": [{"type": "Everything", "Objs": [{"ref": "Hips/Spine"}, {"ref": "Body"}]}]}
+    ]})");
+  std::vector<SceneObject*> copies;
+  for (int i = 0; i < 3; ++i) copies.push_back(Instantiate(world, "doll"));
+  for (SceneObject* doll : copies) {
+    ASSERT_NE(doll, nullptr);
+    SceneObject* hips = doll->Find("Hips");
+    SceneObject* spine = doll->Find("Hips/Spine");
+    auto* root = doll->GetComponent<Everything>();
+    EXPECT_EQ(root->I, 3);
+    EXPECT_EQ(root->Obj.get(), spine);
+    ASSERT_EQ(root->Objs.size(), 3u);
+    EXPECT_EQ(root->Objs[0].get(), hips);
+    EXPECT_EQ(root->Objs[1].get(), spine);
+    EXPECT_EQ(root->Objs[2].get(), hips);
+    EXPECT_EQ(hips->GetComponent<Target>()->Value, 4);
+    EXPECT_EQ(spine->GetComponent<Everything>()->I, 5);
+    EXPECT_EQ(spine->GetComponent<Everything>()->Comp.get(), hips->GetComponent<Target>());
+    const auto& body = doll->Find("Body")->GetComponent<Everything>()->Objs;
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_EQ(body[0].get(), spine);
+    EXPECT_EQ(body[1].get(), doll->Find("Body"));
+  }
+}
+
 TEST_F(TemplateTest, ParsedTemplatesAreCachedPerPath) {
   ResourceLibrary& lib = ResourceLibrary::Global();
   const auto before = lib.stats();

@@ -73,6 +73,7 @@ class BotPilot final : public WorldSystem {
   // The main menu of a level is up and its play button ready to press.
   [[nodiscard]] bool AtMainMenu() const;
   [[nodiscard]] const TrackPlanner& planner() const { return planner_; }
+  [[nodiscard]] TrackPlanner& planner() { return planner_; }
 
   void OnInput() override;
 

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
@@ -31,30 +35,111 @@
 namespace dd::game {
 
 namespace {
-constexpr float kLaneCost = 0.5f;
+constexpr float kLaneCost = 0.5f;  // points a lane change costs, so that the path stays calm
 // The part of an object's cost charged in the margin beside its touching range.
-constexpr float kMarginShare = 0.3f;  // points a lane change costs, so that the path stays calm
+constexpr float kMarginShare = 0.3f;
 constexpr float kNone = -std::numeric_limits<float>::infinity();
 
-// Four lanes of the grid pass at once, in the compilers' portable vectors.
+// A later move replaces the best so far only when better by more than this.
+constexpr float kTie = 1e-4f;
+
+// Lanes of the grid pass at once, in the compilers' portable vectors: four, or eight where the
+// processor has the wider ones (the same sums and comparisons, so the same plan).
 constexpr int kWidth = 4;
 using F4 = float __attribute__((vector_size(16)));
 using I4 = std::int32_t __attribute__((vector_size(16)));
+using F8 = float __attribute__((vector_size(32)));
+using I8 = std::int32_t __attribute__((vector_size(32)));
 F4 Load(const float* p) {
   F4 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 void Store(float* p, const F4& v) { std::memcpy(p, &v, sizeof v); }
-// Where `mask` is set, a; elsewhere b: the bits, so nothing is computed again.
-F4 Pick(const I4& mask, const F4& a, const F4& b) {
-  I4 ai, bi;
-  std::memcpy(&ai, &a, sizeof ai);
-  std::memcpy(&bi, &b, sizeof bi);
-  const I4 r = (mask & ai) | (~mask & bi);
-  F4 out;
-  std::memcpy(&out, &r, sizeof out);
-  return out;
+
+// Each lane's best takes the move's worth where that is clearly better: the bits, so nothing is
+// computed again.
+template <class V, class I>
+[[gnu::always_inline]] inline void MoveTo(V& bestNext, const float* ahead, float cost) {
+  V v;
+  std::memcpy(&v, ahead, sizeof v);
+  v -= cost;
+  const I better = v > bestNext + kTie;
+  I vi, bi;
+  std::memcpy(&vi, &v, sizeof vi);
+  std::memcpy(&bi, &bestNext, sizeof bi);
+  const I r = (better & vi) | (~better & bi);
+  std::memcpy(&bestNext, &r, sizeof bestNext);
+}
+
+// One row of the pass back: each lane's best move onto the row ahead, plus the lane's own worth
+// (`own` null: the row holds nothing). Straight on is always on the track, so it starts each
+// lane's best; a move off the track reads a pad and never wins. The last vector runs into the
+// right-hand pad, which is put back.
+template <class V, class I, bool kOwn, int kLanes>
+[[gnu::always_inline]] inline void StepRow(const float* __restrict ahead, const float* __restrict own,
+                                           float* __restrict here) {
+  constexpr int kStep = static_cast<int>(sizeof(V) / sizeof(float));
+  for (int lane = 0; lane < kLanes; lane += kStep) {
+    V bestNext;
+    std::memcpy(&bestNext, ahead + lane, sizeof bestNext);
+    MoveTo<V, I>(bestNext, ahead + lane + 1, kLaneCost);
+    MoveTo<V, I>(bestNext, ahead + lane - 1, kLaneCost);
+    MoveTo<V, I>(bestNext, ahead + lane + 2, 4.0f * kLaneCost);
+    MoveTo<V, I>(bestNext, ahead + lane - 2, 4.0f * kLaneCost);
+    if constexpr (kOwn) {
+      V o;
+      std::memcpy(&o, own + lane, sizeof o);
+      bestNext = o + bestNext;
+    }
+    std::memcpy(here + lane, &bestNext, sizeof bestNext);
+  }
+  const V pads = V{} + kNone;
+  std::memcpy(here + kLanes, &pads, sizeof pads);
+}
+
+template <int kLanes>
+void StepRowNarrow(const float* ahead, const float* own, float* here) {
+  if (own)
+    StepRow<F4, I4, true, kLanes>(ahead, own, here);
+  else
+    StepRow<F4, I4, false, kLanes>(ahead, own, here);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+constexpr bool kCanGoWide = true;
+template <int kLanes>
+[[gnu::target("avx2")]] void StepRowWide(const float* ahead, const float* own, float* here) {
+  if (own)
+    StepRow<F8, I8, true, kLanes>(ahead, own, here);
+  else
+    StepRow<F8, I8, false, kLanes>(ahead, own, here);
+}
+bool GoWide() { return __builtin_cpu_supports("avx2"); }
+#else
+constexpr bool kCanGoWide = false;
+template <int kLanes>
+void StepRowWide(const float* ahead, const float* own, float* here) {
+  StepRowNarrow<kLanes>(ahead, own, here);
+}
+bool GoWide() { return false; }
+#endif
+
+// `sum` with the worth of the marked cells of one lane from row `first` to `last` added in turn:
+// `marked` holds a bit a row (with a word to spare past the last), `column` the lane's cell of
+// row 0.
+template <int kStride>
+float AddMarked(float sum, const std::uint64_t* marked, const float* column, unsigned first, unsigned last) {
+  for (;;) {
+    // Up to 64 rows from `first`, from its word and the next.
+    const unsigned word = first / 64, shift = first % 64, count = std::min(64u, last - first + 1);
+    std::uint64_t bits = (marked[word] >> shift) | ((marked[word + 1] << 1) << (63 - shift));
+    bits &= ~std::uint64_t{0} >> (64 - count);
+    for (; bits != 0; bits &= bits - 1)
+      sum += column[static_cast<std::size_t>(first + static_cast<unsigned>(std::countr_zero(bits))) * kStride];
+    if (count == last - first + 1) return sum;
+    first += count;
+  }
 }
 
 // The axis-aligned reach of a collider on the ground (x and z) in world space.
@@ -91,10 +176,11 @@ bool Live(const Ref<Component>& c, const Ref<Collider>& col) {
 }  // namespace
 
 template <class T>
-void TrackPlanner::Collect(Level& level, Kind kind) {
-  std::vector<T*> found;
-  level.gameObject().GetComponentsInChildren<T>(found, true);
-  for (T* c : found) {
+void TrackPlanner::Collect(const std::vector<Component*>& found, const std::vector<unsigned>& kinds, Kind kind) {
+  const unsigned bit = KindBit(kind);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (!(kinds[i] & bit)) continue;
+    T* c = dynamic_cast<T*>(found[i]);
     Entry e;
     e.kind = kind;
     e.component = c;
@@ -107,6 +193,27 @@ void TrackPlanner::Collect(Level& level, Kind kind) {
     if (!e.collider) continue;
     entries_.push_back(std::move(e));
   }
+}
+
+unsigned TrackPlanner::KindsOf(Component* c) {
+  unsigned kinds = 0;
+  const auto add = [&](const void* as, Kind kind) {
+    if (as) kinds |= KindBit(kind);
+  };
+  add(dynamic_cast<Pickable*>(c), Kind::Pickup);
+  add(dynamic_cast<Gate*>(c), Kind::Gate);
+  add(dynamic_cast<SprayCan*>(c), Kind::Spray);
+  add(dynamic_cast<PaintPool*>(c), Kind::Pool);
+  add(dynamic_cast<Hurdle*>(c), Kind::Hurdle);
+  add(dynamic_cast<TerrainPatch*>(c), Kind::Wash);
+  add(dynamic_cast<FireExtinguisher*>(c), Kind::Extinguisher);
+  add(dynamic_cast<RewardedFix*>(c), Kind::Ramp);
+  add(dynamic_cast<FashionHouse*>(c), Kind::FashionHouse);
+  add(dynamic_cast<CashPick*>(c), Kind::Cash);
+  add(dynamic_cast<JumpPatch*>(c), Kind::Booster);
+  add(dynamic_cast<Hit*>(c), Kind::Obstacle);
+  if (dynamic_cast<Finishline*>(c)) kinds |= kFinishBit;
+  return kinds;
 }
 
 void TrackPlanner::Clear() {
@@ -133,28 +240,39 @@ void TrackPlanner::Scan(Level& level, PlayerManager& player) {
     if (GroundReach(*c, x0, x1, z0, z1)) radius_ = std::max(0.05f, 0.5f * (x1 - x0));
   }
 
-  Collect<Pickable>(level, Kind::Pickup);
-  Collect<Gate>(level, Kind::Gate);
-  Collect<SprayCan>(level, Kind::Spray);
-  Collect<PaintPool>(level, Kind::Pool);
-  Collect<Hurdle>(level, Kind::Hurdle);
-  Collect<TerrainPatch>(level, Kind::Wash);
-  Collect<FireExtinguisher>(level, Kind::Extinguisher);
-  Collect<RewardedFix>(level, Kind::Ramp);
-  Collect<FashionHouse>(level, Kind::FashionHouse);
-  Collect<CashPick>(level, Kind::Cash);
-  Collect<JumpPatch>(level, Kind::Booster);
-  Collect<Hit>(level, Kind::Obstacle);
+  // One walk of the level finds every kind: what a component is follows from its type, so each
+  // type is asked once.
+  std::vector<Component*> found;
+  level.gameObject().GetComponentsInChildren<Component>(found, true);
+  std::vector<unsigned> kinds(found.size());
+  std::unordered_map<const std::type_info*, unsigned> byType;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const auto [at, added] = byType.try_emplace(&typeid(*found[i]), 0u);
+    if (added) at->second = KindsOf(found[i]);
+    kinds[i] = at->second;
+  }
+  Collect<Pickable>(found, kinds, Kind::Pickup);
+  Collect<Gate>(found, kinds, Kind::Gate);
+  Collect<SprayCan>(found, kinds, Kind::Spray);
+  Collect<PaintPool>(found, kinds, Kind::Pool);
+  Collect<Hurdle>(found, kinds, Kind::Hurdle);
+  Collect<TerrainPatch>(found, kinds, Kind::Wash);
+  Collect<FireExtinguisher>(found, kinds, Kind::Extinguisher);
+  Collect<RewardedFix>(found, kinds, Kind::Ramp);
+  Collect<FashionHouse>(found, kinds, Kind::FashionHouse);
+  Collect<CashPick>(found, kinds, Kind::Cash);
+  Collect<JumpPatch>(found, kinds, Kind::Booster);
+  Collect<Hit>(found, kinds, Kind::Obstacle);
   for (Entry& e : entries_) e.wasLive = Live(e.component, e.collider);
 
   const float start = player.transform().position().z;
   zEnd_ = start;
-  std::vector<Finishline*> finishes;
-  level.gameObject().GetComponentsInChildren<Finishline>(finishes, true);
-  if (!finishes.empty()) {
-    finish_ = &finishes.front()->gameObject();
-    zEnd_ = finish_->transform().position().z;
-  }
+  for (std::size_t i = 0; i < found.size(); ++i)
+    if (kinds[i] & kFinishBit) {
+      finish_ = &found[i]->gameObject();
+      zEnd_ = finish_->transform().position().z;
+      break;
+    }
   for (const Entry& e : entries_) {
     Reach r;
     if (ReachOf(e, r)) zEnd_ = std::max(zEnd_, finish_ ? std::min(r.z1, zEnd_) : r.z1 + 2.0f);
@@ -162,16 +280,22 @@ void TrackPlanner::Scan(Level& level, PlayerManager& player) {
   // Rows are shortest at the slowest a runner goes (half speed after a slow-down).
   float slowest = 4.0f;
   if (const PlayerMovement* m = player.MovementManager.get()) slowest = std::max(1.0f, 0.5f * m->ForwordSpeed);
+  // No plan reaches past the horizon, so no row beyond it is kept.
   maxRows_ = static_cast<int>(std::ceil((zEnd_ - std::min(start, 0.0f)) / (slowest * kRowSeconds))) + 8;
-  const std::size_t cells = static_cast<std::size_t>(maxRows_) * kLanes;
+  maxRows_ = std::min(maxRows_, kHorizonRows);
+  const std::size_t cells = static_cast<std::size_t>(maxRows_) * kStride;
   best_.assign(cells, 0.0f);
   bad_.assign(cells, 0.0f);
-  value_.assign(cells, 0.0f);
+  worth_.assign(cells, 0.0f);
+  value_.assign(cells, kNone);
   teleport_.assign(cells, -1);
   teleportLane_.assign(cells, -1);
   teleportTouches_.assign(cells, 0);
   teleportWorth_.assign(cells, 0.0f);
-  next_.assign(cells, -1);
+  rowMarks_.assign(static_cast<std::size_t>(maxRows_), 0);
+  markedRows_ = 0;
+  for (int lane = 0; lane < kLanes; ++lane) laneX_[static_cast<std::size_t>(lane)] = XOf(lane);
+  wide_ = allowWide_ && GoWide();
   targetX_ = player.transform().position().x;
   scanned_ = true;
 }
@@ -180,13 +304,10 @@ bool TrackPlanner::ReachOf(const Entry& e, Reach& out) const {
   return e.collider && GroundReach(*e.collider, out.x0, out.x1, out.z0, out.z1);
 }
 
-float TrackPlanner::Worth(const Entry& e, const LookJudge& judge, unsigned obtainable) const {
+float TrackPlanner::Worth(const Entry& e, const Reach& r, const LookJudge& judge, unsigned obtainable) const {
   Component& c = *e.component;
   switch (e.kind) {
-    case Kind::Pickup: {
-      Reach r;
-      return judge.PickupValue(static_cast<Pickable&>(c), ReachOf(e, r) ? r.z0 : 0.0f);
-    }
+    case Kind::Pickup: return judge.PickupValue(static_cast<Pickable&>(c), r.z0);
     case Kind::Gate: return judge.GateValue(static_cast<Gate&>(c));
     case Kind::Spray: return judge.SprayValue(static_cast<SprayCan&>(c).HairColor());
     case Kind::Pool: return judge.PoolValue(static_cast<PaintPool&>(c).PoolColor);
@@ -228,17 +349,21 @@ void TrackPlanner::Mark(const Reach& r, float worth, int teleportRow, int telepo
     // A booster or a pool takes the runner wherever its collider touches it, edge or not: every
     // cell of its reach carries the path to where the boost or the dive ends.
     const float a = r.x0 - radius_ - kAvoidMargin, b = r.x1 + radius_ + kAvoidMargin;
-    const int first = RowOf(r.z0 - radius_), last = RowOf(r.z1 + radius_);
-    for (int row = first; row <= last; ++row)
-      for (int lane = 0; lane < kLanes; ++lane) {
-        const float x = XOf(lane);
-        if (x < a || x > b || teleportRow <= row) continue;
-        const std::size_t cell = static_cast<std::size_t>(row * kLanes + lane);
+    const int first = RowOf(r.z0 - radius_), last = std::min(RowOf(r.z1 + radius_), teleportRow - 1);
+    int from = 0, to = kLanes - 1;
+    while (from < kLanes && laneX_[static_cast<std::size_t>(from)] < a) ++from;
+    while (to >= 0 && laneX_[static_cast<std::size_t>(to)] > b) --to;
+    for (int row = first; row <= last; ++row) {
+      rowMarks_[static_cast<std::size_t>(row)] |= kTeleportMarked;
+      for (int lane = from; lane <= to; ++lane) {
+        const std::size_t cell = Cell(row, lane);
         teleport_[cell] = teleportRow;
         teleportLane_[cell] = teleportLane;
         teleportTouches_[cell] = touches ? 1 : 0;
         teleportWorth_[cell] = worth;
       }
+    }
+    markedRows_ = std::max(markedRows_, last + 1);
     return;
   }
   if (worth > 0.0f) {
@@ -246,32 +371,80 @@ void TrackPlanner::Mark(const Reach& r, float worth, int teleportRow, int telepo
     float a = r.x0 - radius_ + kAimMargin, b = r.x1 + radius_ - kAimMargin;
     if (a > b) a = b = 0.5f * (r.x0 + r.x1);
     const int row = RowOf(std::max(r.z0 - radius_, z0_));
+    rowMarks_[static_cast<std::size_t>(row)] |= kWorthMarked;
+    markedRows_ = std::max(markedRows_, row + 1);
     bool any = false;
-    for (int pass = 0; pass < 2 && !any; ++pass) {
-      for (int lane = 0; lane < kLanes; ++lane) {
-        const float x = XOf(lane);
-        // A target narrower than a lane is given its nearest lane.
-        const bool inside = pass == 0 ? (x >= a && x <= b) : lane == LaneOf(0.5f * (a + b));
-        if (!inside) continue;
-        any = true;
-        const std::size_t cell = static_cast<std::size_t>(row * kLanes + lane);
-        best_[cell] = std::max(best_[cell], worth);
-      }
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const float x = laneX_[static_cast<std::size_t>(lane)];
+      if (x < a || x > b) continue;
+      any = true;
+      float& cell = best_[Cell(row, lane)];
+      cell = std::max(cell, worth);
+      MarkRows(lane, row, row);
+    }
+    if (!any) {
+      // A target narrower than a lane is given its nearest lane.
+      const int lane = LaneOf(0.5f * (a + b));
+      float& cell = best_[Cell(row, lane)];
+      cell = std::max(cell, worth);
+      MarkRows(lane, row, row);
     }
     return;
   }
   if (worth == 0.0f) return;
   // Touching range costs it all; the margin beside it only part, so that a narrow gap between
-  // two bad objects is still taken when there is no other way.
+  // two bad objects is still taken when there is no other way. Every row of the reach gets the
+  // same lanes.
   const float a = r.x0 - radius_, b = r.x1 + radius_;
+  std::array<float, kLanes> cost{};
+  int from = kLanes, to = -1;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    const float x = laneX_[static_cast<std::size_t>(lane)];
+    const float out = std::max(a - x, x - b);  // how far outside touching range
+    if (out > kAvoidMargin) continue;
+    cost[static_cast<std::size_t>(lane)] = out <= 0.0f ? worth : kMarginShare * worth;
+    from = std::min(from, lane);
+    to = lane;
+  }
+  if (to < 0) return;
   const int first = RowOf(r.z0 - radius_ - kAvoidMargin), last = RowOf(r.z1 + radius_ + kAvoidMargin);
-  for (int row = first; row <= last; ++row)
-    for (int lane = 0; lane < kLanes; ++lane) {
-      const float x = XOf(lane);
-      const float out = std::max(a - x, x - b);  // how far outside touching range
-      if (out > kAvoidMargin) continue;
-      bad_[static_cast<std::size_t>(row * kLanes + lane)] += out <= 0.0f ? worth : kMarginShare * worth;
+  for (int row = first; row <= last; ++row) {
+    rowMarks_[static_cast<std::size_t>(row)] |= kWorthMarked;
+    float* cells = bad_.data() + Cell(row, 0);
+    for (int lane = from; lane <= to; ++lane)
+      if (cost[static_cast<std::size_t>(lane)] != 0.0f) cells[lane] += cost[static_cast<std::size_t>(lane)];
+  }
+  for (int lane = from; lane <= to; ++lane)
+    if (cost[static_cast<std::size_t>(lane)] != 0.0f) MarkRows(lane, first, last);
+  markedRows_ = std::max(markedRows_, last + 1);
+}
+
+void TrackPlanner::MarkRows(int lane, int first, int last) {
+  for (int row = first; row <= last; ++row) rowLanes_[static_cast<std::size_t>(row)] |= std::uint64_t{1} << lane;
+  auto& rows = laneRows_[static_cast<std::size_t>(lane)];
+  for (int row = first; row <= last;) {
+    const int word = row / 64, bit = row % 64, bits = std::min(64 - bit, last - row + 1);
+    const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << bits) - 1) << bit;
+    rows[static_cast<std::size_t>(word)] |= mask;
+    row += bits;
+  }
+}
+
+void TrackPlanner::ClearMarks() {
+  for (int row = 0; row < markedRows_; ++row) {
+    unsigned char& marks = rowMarks_[static_cast<std::size_t>(row)];
+    if (marks & kWorthMarked) {
+      const auto at = static_cast<std::ptrdiff_t>(Cell(row, 0));
+      std::fill_n(best_.begin() + at, kLanes, 0.0f);
+      std::fill_n(bad_.begin() + at, kLanes, 0.0f);
+      std::fill_n(worth_.begin() + at, kLanes + 3, 0.0f);
     }
+    if (marks & kTeleportMarked) std::fill_n(teleport_.begin() + static_cast<std::ptrdiff_t>(Cell(row, 0)), kLanes, -1);
+    marks = 0;
+  }
+  markedRows_ = 0;
+  for (auto& rows : laneRows_) rows.fill(0);
+  rowLanes_.fill(0);
 }
 
 bool TrackPlanner::Plan(LookJudge& judge) {
@@ -292,27 +465,30 @@ bool TrackPlanner::Plan(LookJudge& judge) {
     if (live != e.wasLive) changed = true;
     e.wasLive = live;
     if (live && (e.kind == Kind::Spray || e.kind == Kind::Pool)) {
-      Reach r;
-      if (!ReachOf(e, r) || r.z0 < at.z) continue;
+      // Where it lies matters only for a colour wanted.
+      unsigned mends = 0;  // by category
       if (e.kind == Kind::Spray) {
         const ItemInfo* hair = judge.Wanted(WearableCategory::Hair);
-        if (hair && hair->ColorToApply == static_cast<const SprayCan&>(*e.component).HairColor())
-          fixes[0] = std::max(fixes[0], r.z0);
+        if (hair && hair->ColorToApply == static_cast<const SprayCan&>(*e.component).HairColor()) mends = 1u;
       } else {
         const Color paint = static_cast<const PaintPool&>(*e.component).PoolColor;
         for (WearableCategory c : {WearableCategory::Shirt, WearableCategory::Dress, WearableCategory::Pent}) {
           const ItemInfo* want = judge.Wanted(c);
-          const auto i = static_cast<std::size_t>(c);
-          if (want && want->ColorToApply == paint) fixes[i] = std::max(fixes[i], r.z0);
+          if (want && want->ColorToApply == paint) mends |= 1u << static_cast<unsigned>(c);
         }
       }
+      Reach r;
+      if (mends == 0 || !ReachOf(e, r) || r.z0 < at.z) continue;
+      for (std::size_t i = 0; i < fixes.size(); ++i)
+        if (mends & (1u << i)) fixes[i] = std::max(fixes[i], r.z0);
+      continue;
     }
     if (!live || e.kind != Kind::Pickup) continue;
     const auto& p = static_cast<const Pickable&>(*e.component);
     if (p.flag != e.wasFlagged) changed = true;  // taken by its trigger, still showing
     e.wasFlagged = p.flag;
     Reach r;
-    if (!p.flag && ReachOf(e, r) && r.z0 > at.z && judge.IsWantedPickup(p))
+    if (!p.flag && judge.IsWantedPickup(p) && ReachOf(e, r) && r.z0 > at.z)
       obtainable |= 1u << static_cast<unsigned>(p.WearableItemInfo.ItemCategory);
   }
 
@@ -336,7 +512,6 @@ bool TrackPlanner::Plan(LookJudge& judge) {
 void TrackPlanner::Replan(const LookJudge& judge, const Vec3& at, float speed, unsigned obtainable) {
   z0_ = at.z;
   rowDepth_ = speed * kRowSeconds;
-  constexpr int kHorizonRows = static_cast<int>(kHorizonSeconds / kRowSeconds);
   rows_ = std::min({maxRows_, kHorizonRows, static_cast<int>(std::ceil((zEnd_ - z0_) / rowDepth_)) + 1});
   if (rows_ < 2) {
     targetX_ = at.x;
@@ -344,10 +519,8 @@ void TrackPlanner::Replan(const LookJudge& judge, const Vec3& at, float speed, u
     pathWorth_ = 0.0f;
     return;
   }
-  const std::size_t cells = static_cast<std::size_t>(rows_) * kLanes;
-  std::fill_n(best_.begin(), cells, 0.0f);
-  std::fill_n(bad_.begin(), cells, 0.0f);
-  std::fill_n(teleport_.begin(), cells, -1);
+  // Only the rows the last plan marked are emptied: most of the grid holds nothing.
+  ClearMarks();
 
   // What starts past the last row planned is left for a later plan.
   const float zLast = std::min(zEnd_, z0_ + static_cast<float>(rows_) * rowDepth_);
@@ -374,120 +547,156 @@ void TrackPlanner::Replan(const LookJudge& judge, const Vec3& at, float speed, u
       teleportRow = RowOf(land.z);
       if (!e.slide) teleportLane = LaneOf(land.x);
     }
-      Mark(r, Worth(e, judge, obtainable), teleportRow, teleportLane, e.kind != Kind::Booster);
+    Mark(r, Worth(e, r, judge, obtainable), teleportRow, teleportLane, e.kind != Kind::Booster);
   }
 
-  // One lane a row is the easy pace; two are allowed, at a price, where nothing slower makes it.
-  // Straight on first, then one lane each way, then two: on a tie the calmer move stays.
-  constexpr int kMoves = 5;
-  constexpr std::array<int, kMoves> kStep{0, 1, -1, 2, -2};
-  constexpr std::array<float, kMoves> kCost{kLaneCost * 0.0f, kLaneCost * 1.0f, kLaneCost * 1.0f, kLaneCost * 4.0f,
-                                            kLaneCost * 4.0f};
-  constexpr int kReach = 2;
-
+  // A cell's own worth: the best thing taken there and the cost of all that is met there.
   const float* best = best_.data();
   const float* bad = bad_.data();
+  float* worth = worth_.data();
+  for (int row = 0; row < rows_; ++row) {
+    if (!(rowMarks_[static_cast<std::size_t>(row)] & kWorthMarked)) continue;
+    const std::size_t base = Cell(row, 0);
+    for (int lane = 0; lane < kLanes; lane += kWidth)
+      Store(worth + base + lane, Load(best + base + lane) + Load(bad + base + lane));
+  }
+
+  // The pass from the last row back to the runner keeps each cell's best worth from there on;
+  // the move it takes is found again from the row ahead when the path is followed (NextOf).
+  // One lane a row is the easy pace; two are allowed, at a price, where nothing slower makes it.
+  // Straight on first, then one lane each way, then two: a later move replaces an earlier one
+  // only when clearly better, so on a tie the calmer move stays.
   float* value = value_.data();
-  int* next = next_.data();
-  {
-    const std::size_t last = static_cast<std::size_t>(rows_ - 1) * kLanes;
-    for (std::size_t cell = last; cell < last + kLanes; ++cell) {
-      value[cell] = best[cell] + bad[cell];
-      next[cell] = -1;
-    }
+  for (int lane = 0; lane < kLanes; ++lane) {
+    const std::size_t cell = Cell(rows_ - 1, lane);
+    value[cell] = worth[cell];
   }
   for (int row = rows_ - 2; row >= 0; --row) {
-    const std::size_t base = static_cast<std::size_t>(row) * kLanes;
-    const float* __restrict ahead = value + base + kLanes;
-    float* __restrict here = value + base;
-    int* __restrict to = next + base;
-    const int aheadBase = (row + 1) * kLanes;
-    // The lanes away from the edges have every move: four at a time in one vector (each lane's
-    // sums, comparisons and choices are the scalar ones below, in their order), then the rest.
-    const float* __restrict bestRow = best + base;
-    const float* __restrict badRow = bad + base;
-    int lane = kReach;
-    for (; lane + kWidth <= kLanes - kReach; lane += kWidth) {
-      F4 bestNext = F4{} + kNone;
-      I4 choice = I4{0, 1, 2, 3} + lane;
-      for (int m = 0; m < kMoves; ++m) {
-        const int step = kStep[static_cast<std::size_t>(m)];
-        const F4 v = Load(ahead + lane + step) - kCost[static_cast<std::size_t>(m)];
-        const I4 better = v > bestNext + 1e-4f;
-        bestNext = Pick(better, v, bestNext);
-        choice = (better & (I4{0, 1, 2, 3} + (lane + step))) | (~better & choice);
-      }
-      Store(here + lane, Load(bestRow + lane) + Load(badRow + lane) + bestNext);
-      choice += aheadBase;
-      std::memcpy(to + lane, &choice, sizeof choice);
-    }
-    for (; lane < kLanes - kReach; ++lane) {
-      float bestNext = kNone;
-      int choice = lane;
-      for (int m = 0; m < kMoves; ++m) {
-        const float v = ahead[lane + kStep[static_cast<std::size_t>(m)]] - kCost[static_cast<std::size_t>(m)];
-        if (v > bestNext + 1e-4f) {
-          bestNext = v;
-          choice = lane + kStep[static_cast<std::size_t>(m)];
-        }
-      }
-      here[lane] = bestRow[lane] + badRow[lane] + bestNext;
-      to[lane] = aheadBase + choice;
-    }
-    for (const int lane : {0, 1, kLanes - 2, kLanes - 1}) {
-      float bestNext = kNone;
-      int choice = lane;
-      for (int m = 0; m < kMoves; ++m) {
-        const int t = lane + kStep[static_cast<std::size_t>(m)];
-        if (t < 0 || t >= kLanes) continue;
-        const float v = ahead[t] - kCost[static_cast<std::size_t>(m)];
-        if (v > bestNext + 1e-4f) {
-          bestNext = v;
-          choice = t;
-        }
-      }
-      here[lane] = best[base + static_cast<std::size_t>(lane)] + bad[base + static_cast<std::size_t>(lane)] + bestNext;
-      to[lane] = aheadBase + choice;
-    }
+    const std::size_t base = Cell(row, 0);
+    const unsigned char marks = rowMarks_[static_cast<std::size_t>(row)];
+    const float* own = (marks & kWorthMarked) ? worth + base : nullptr;
+    if (kCanGoWide && wide_)
+      StepRowWide<kLanes>(value + base + kStride, own, value + base);
+    else
+      StepRowNarrow<kLanes>(value + base + kStride, own, value + base);
+    if (!(marks & kTeleportMarked)) continue;
     // A booster or pool cell carries the path past the rows between: it replaces what the
     // steering pass above wrote there, which nothing in this row has read.
+    std::array<float, kLanes> dives{};
+    SumDives(row, dives);
     for (int lane = 0; lane < kLanes; ++lane) {
       const std::size_t cell = base + static_cast<std::size_t>(lane);
       const int landRow = teleport_[cell];
       if (landRow <= row) continue;
       const int landLane = teleportLane_[cell] >= 0 ? teleportLane_[cell] : lane;
-      const std::size_t land = static_cast<std::size_t>(landRow * kLanes + landLane);
+      // Carried with the collider on (a dive, a blind run): what lies on the way is met.
       float along = 0.0f;
-      if (teleportTouches_[cell]) {
-        // Carried with the collider on (a dive, a blind run): what lies on the way is met.
-        for (int r = row + 1; r < landRow; ++r) {
-          const int l = lane + (landLane - lane) * (r - row) / (landRow - row);
-          const std::size_t on = static_cast<std::size_t>(r * kLanes + l);
-          along += best[on] + bad[on];
-        }
-      }
-      const float cellHere = best[cell] + bad[cell];
-      value[cell] = cellHere + teleportWorth_[cell] + along + value[land];
-      next[cell] = static_cast<int>(land);
+      if (teleportTouches_[cell])
+        along = teleportLane_[cell] >= 0 ? dives[static_cast<std::size_t>(lane)] : WorthDown(row, lane, landRow);
+      value[cell] = worth[cell] + teleportWorth_[cell] + along + value[Cell(landRow, landLane)];
     }
   }
 
   Follow(at);
 }
 
+// The worth met going straight down `lane` from the row after `row` to the one before `landRow`.
+float TrackPlanner::WorthDown(int row, int lane, int landRow) const {
+  if (landRow - row < 2) return 0.0f;
+  return AddMarked<kStride>(0.0f, laneRows_[static_cast<std::size_t>(lane)].data(), worth_.data() + Cell(0, lane),
+                            static_cast<unsigned>(row + 1), static_cast<unsigned>(landRow - 1));
+}
+
+// A dive carries the runner from a cell of `row` to the pool's lane at its landing row, on the
+// lanes of the straight line between, rounded toward the cell's lane: k rows on, lane
+// + (pool - lane) * k / span in integer division. All the cells of a row diving into one pool
+// are summed at once, a row of the way at a time: a marked cell on the way is found in the row's
+// lanes, and the cells whose line crosses it from its lane (each line crosses a row once), so
+// each cell's sum adds what it meets in the order of the rows and nothing else.
+void TrackPlanner::SumDives(int row, std::array<float, kLanes>& sums) const {
+  std::uint64_t done = 0;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    const std::size_t cell = Cell(row, lane);
+    if (teleport_[cell] <= row || !teleportTouches_[cell] || teleportLane_[cell] < 0 || ((done >> lane) & 1u)) continue;
+    const int landRow = teleport_[cell], pool = teleportLane_[cell];
+    std::uint64_t cells = 0;
+    for (int other = lane; other < kLanes; ++other) {
+      const std::size_t c = Cell(row, other);
+      if (teleport_[c] == landRow && teleportLane_[c] == pool && teleportTouches_[c])
+        cells |= std::uint64_t{1} << other;
+    }
+    done |= cells;
+    const int span = landRow - row;
+    const int first = lane, last = 63 - std::countl_zero(cells);
+    // The lanes the lines can cross.
+    const int low = std::min(first, pool), high = std::max(last, pool);
+    const std::uint64_t reach = (~std::uint64_t{0} >> (63 - high)) & (~std::uint64_t{0} << low);
+    for (int k = 1; k < span; ++k) {
+      const int r = row + k, rest = span - k;
+      const float* worth = worth_.data() + Cell(r, 0);
+      for (std::uint64_t on = rowLanes_[static_cast<std::size_t>(r)] & reach; on != 0; on &= on - 1) {
+        const int l = std::countr_zero(on);
+        // The line from `lane` is `steps` lanes short of the pool's lane here, with
+        // steps = ceil(|pool - lane| * rest / span): the cells `steps` lanes from the pool are
+        // those at a distance from it in ((steps - 1) * span / rest, steps * span / rest].
+        int from = pool, to = pool;
+        if (l != pool) {
+          const int steps = std::abs(l - pool);
+          const int nearest = (steps - 1) * span / rest + 1, furthest = steps * span / rest;
+          if (nearest > furthest) continue;
+          from = l < pool ? pool - furthest : pool + nearest;
+          to = l < pool ? pool - nearest : pool + furthest;
+        }
+        from = std::max(from, first);
+        to = std::min(to, last);
+        for (int source = from; source <= to; ++source)
+          if ((cells >> source) & 1u) sums[static_cast<std::size_t>(source)] += worth[l];
+      }
+    }
+  }
+}
+
+bool TrackPlanner::NextOf(int row, int lane, int& nextRow, int& nextLane) const {
+  if (row >= rows_ - 1) return false;
+  const std::size_t cell = Cell(row, lane);
+  if (teleport_[cell] > row) {
+    nextRow = teleport_[cell];
+    nextLane = teleportLane_[cell] >= 0 ? teleportLane_[cell] : lane;
+    return true;
+  }
+  // The grid pass's choice, move by move in its order.
+  constexpr std::array<int, 5> kStep{0, 1, -1, 2, -2};
+  constexpr std::array<float, 5> kCost{0.0f, kLaneCost, kLaneCost, 4.0f * kLaneCost, 4.0f * kLaneCost};
+  const float* ahead = value_.data() + Cell(row + 1, 0);
+  float bestNext = kNone;
+  nextLane = lane;
+  for (std::size_t m = 0; m < kStep.size(); ++m) {
+    const int t = lane + kStep[m];
+    if (t < 0 || t >= kLanes) continue;
+    const float v = ahead[t] - kCost[m];
+    if (v > bestNext + kTie) {
+      bestNext = v;
+      nextLane = t;
+    }
+  }
+  nextRow = row + 1;
+  return true;
+}
+
 void TrackPlanner::Follow(const Vec3& at) {
   // Follow the best path a quarter of a second ahead, or up to the booster it takes.
   const int first = std::clamp(static_cast<int>(std::floor((at.z - z0_) / rowDepth_)), 0, rows_ - 1);
-  int cell = first * kLanes + LaneOf(at.x);
-  pathWorth_ = value_[static_cast<std::size_t>(cell)];
+  int row = first, lane = LaneOf(at.x);
+  pathWorth_ = value_[Cell(row, lane)];
   const int ahead = std::max(1, static_cast<int>(std::lround(kLookAhead / kRowSeconds)));
   for (int i = 0; i < ahead; ++i) {
-    const int n = next_[static_cast<std::size_t>(cell)];
-    if (n < 0 || n / kLanes != cell / kLanes + 1) break;
-    cell = n;
+    int nextRow = 0, nextLane = 0;
+    if (!NextOf(row, lane, nextRow, nextLane) || nextRow != row + 1) break;
+    row = nextRow;
+    lane = nextLane;
   }
-  targetX_ = XOf(cell % kLanes);
-  targetSeconds_ = std::max(0.05f, static_cast<float>(cell / kLanes - first) * kRowSeconds);
+  targetX_ = XOf(lane);
+  targetSeconds_ = std::max(0.05f, static_cast<float>(row - first) * kRowSeconds);
 }
 
 }  // namespace dd::game

@@ -11,6 +11,7 @@
 //
 // The grid is sized when the level is scanned; planning allocates nothing.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -49,6 +50,7 @@ class TrackPlanner {
   // Rows run on one plan before it is made again though nothing changed: the worth of what lies
   // ahead also follows the look, which a gate can change without taking anything away.
   static constexpr int kReplanRows = 3;
+  static constexpr int kHorizonRows = static_cast<int>(kHorizonSeconds / kRowSeconds);
 
   // Finds the level's track objects and sizes the grid; call once the level has been spawned and
   // the player set up.
@@ -65,6 +67,10 @@ class TrackPlanner {
   [[nodiscard]] float pathWorth() const { return pathWorth_; }
   // Doll-fix ramps the player has been through in this level.
   [[nodiscard]] int rampsTaken() const { return rampsTaken_; }
+  // The grid pass takes eight lanes at once where the processor has the vectors for it, else
+  // four; the plans are the same. Switched off, it takes four from the next scan on (so that the
+  // two can be compared).
+  void AllowWideVectors(bool allowed) { allowWide_ = allowed; }
 
  private:
   enum class Kind { Pickup, Gate, Spray, Pool, Hurdle, Wash, Extinguisher, Ramp, FashionHouse, Cash, Booster, Obstacle };
@@ -81,10 +87,15 @@ class TrackPlanner {
     float x0, x1, z0, z1;
   };
 
+  static constexpr unsigned KindBit(Kind kind) { return 1u << static_cast<unsigned>(kind); }
+  static constexpr unsigned kFinishBit = 1u << 12;
+  // The kinds a component of this type is, and the finish line's bit.
+  [[nodiscard]] static unsigned KindsOf(Component* c);
   template <class T>
-  void Collect(Level& level, Kind kind);
+  void Collect(const std::vector<Component*>& found, const std::vector<unsigned>& kinds, Kind kind);
   [[nodiscard]] bool ReachOf(const Entry& e, Reach& out) const;
-  [[nodiscard]] float Worth(const Entry& e, const LookJudge& judge, unsigned obtainable) const;
+  // `r`: the entry's reach.
+  [[nodiscard]] float Worth(const Entry& e, const Reach& r, const LookJudge& judge, unsigned obtainable) const;
   [[nodiscard]] static float PoolDiveLength();
   [[nodiscard]] int LaneOf(float x) const;
   [[nodiscard]] float XOf(int lane) const;
@@ -94,8 +105,29 @@ class TrackPlanner {
   void Mark(const Reach& r, float worth, int teleportRow, int teleportLane, bool touches);
   // The grid pass: marks what lies ahead from the runner at `at` and finds the best paths.
   void Replan(const LookJudge& judge, const Vec3& at, float speed, unsigned obtainable);
+  // Empties the rows the last plan marked.
+  void ClearMarks();
+  // The worth met going straight down `lane` between `row` and `landRow`.
+  [[nodiscard]] float WorthDown(int row, int lane, int landRow) const;
+  // The worth met on the way by every cell of `row` diving into a pool, by lane.
+  void SumDives(int row, std::array<float, kLanes>& sums) const;
+  // Notes that rows `first` to `last` of `lane` may hold worth.
+  void MarkRows(int lane, int first, int last);
   // Follows the last plan from `at`, which lies within it.
   void Follow(const Vec3& at);
+  // The cell the best path goes to from (row, lane), or false at the last row.
+  [[nodiscard]] bool NextOf(int row, int lane, int& nextRow, int& nextLane) const;
+  [[nodiscard]] static std::size_t Cell(int row, int lane) {
+    return static_cast<std::size_t>(row * kStride + kPad + lane);
+  }
+
+  // A grid row holds the lanes between pads: the values' pads are -infinity, so that a move off
+  // the track is never the best and every lane takes the same vector steps.
+  static constexpr int kPad = 2;
+  static constexpr int kStride = 56;
+  static_assert(kPad + kLanes + 7 + kPad <= kStride,
+                "the last vector of a row (eight lanes) and its moves stay in the row");
+  enum RowMark : unsigned char { kWorthMarked = 1, kTeleportMarked = 2 };
 
   bool scanned_ = false;
   Ref<PlayerManager> player_;
@@ -108,12 +140,22 @@ class TrackPlanner {
   int rows_ = 0, maxRows_ = 0;
   float z0_ = 0.0f;
   float rowDepth_ = 0.5f;  // track units a row at the runner's present speed
-  std::vector<float> best_, bad_, value_;
+  std::vector<float> best_, bad_;  // the best good object in a cell, the sum of the bad ones
+  std::vector<float> worth_;       // their sum
+  std::vector<float> value_;       // the worth of the best path from the cell to the end
   std::vector<int> teleport_;      // row a booster carries the path to, or -1
   std::vector<int> teleportLane_;  // lane it lands in; -1: the lane it was entered in
   std::vector<char> teleportTouches_;  // the runner meets what lies on the way
   std::vector<float> teleportWorth_;   // the worth of the booster, pool or extinguisher itself
-  std::vector<int> next_;      // the cell the best path goes to from here
+  std::vector<unsigned char> rowMarks_;  // RowMark bits: what Mark wrote in the row
+  int markedRows_ = 0;                   // rows below this may hold marks
+  // By lane, a bit a row: the cells that may hold worth (every other cell holds nothing).
+  static constexpr int kRowWords = (kHorizonRows + 63) / 64;
+  std::array<std::array<std::uint64_t, kRowWords + 1>, kLanes> laneRows_{};  // a word to spare
+  std::array<std::uint64_t, kHorizonRows> rowLanes_{};  // the same by row, a bit a lane
+  std::array<float, kLanes> laneX_{};
+  bool allowWide_ = true;
+  bool wide_ = false;  // the pass takes eight lanes at once
   // What the last plan rested on; a difference plans again.
   bool stale_ = true;
   float plannedSpeed_ = 0.0f;

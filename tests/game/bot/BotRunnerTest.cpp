@@ -205,3 +205,36 @@ TEST_F(BotRunnerTest, TheJudgePricesEveryAuthoredLevelsPickupsAndGatesTheWayTheJ
 
 }  // namespace
 }  // namespace dd::game
+
+namespace dd::game {
+namespace {
+
+// The planner's grid pass takes eight lanes at once where the processor can: on levels with
+// paint pools, a booster and an extinguisher, it plans, frame by frame, exactly what the
+// four-lane pass plans.
+TEST_F(BotRunnerTest, TheWideGridPassPlansExactlyWhatTheNarrowOneDoes) {
+  for (const int levelNumber : {9, 20}) {
+    std::vector<float> plans[2];
+    LevelOutcome outcomes[2];
+    for (int wide = 0; wide < 2; ++wide) {
+      Boot(levelNumber);
+      BotOptions o = Options(3, 0.0);
+      std::vector<float>& plan = plans[wide];
+      o.onFrame = [&plan](GameApp& a) {
+        const TrackPlanner& p = BotPilot::Install(a.world()).planner();
+        if (p.scanned()) plan.insert(plan.end(), {p.targetX(), p.targetSeconds(), p.pathWorth()});
+      };
+      BotRunner bot(*app, o);
+      bot.pilot().planner().AllowWideVectors(wide == 1);
+      ASSERT_TRUE(bot.PlayLevel(outcomes[wide])) << outcomes[wide].hangReason;
+    }
+    EXPECT_EQ(outcomes[0].levelNumber, levelNumber);
+    EXPECT_GT(plans[0].size(), 3000u) << "level " << levelNumber;
+    EXPECT_TRUE(plans[0] == plans[1]) << "level " << levelNumber;
+    EXPECT_EQ(outcomes[0].score, outcomes[1].score) << "level " << levelNumber;
+    EXPECT_EQ(outcomes[0].gameSeconds, outcomes[1].gameSeconds) << "level " << levelNumber;
+  }
+}
+
+}  // namespace
+}  // namespace dd::game

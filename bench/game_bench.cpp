@@ -335,11 +335,16 @@ LevelRun PlayLevel(GameApp& app, int index) {
 #endif
 
 // One level from its scene load to its judging (the level-complete panel, or the fail panel when
-// the judging went against the player); arg: the level index.
+// the judging went against the player); arg: the level index. Each run is a new app, but the
+// content's files are parsed once a process: the first run also parses the level's own files
+// (and the bot's walk on to the next level's). The figure is the median run, a level played
+// with its content read, as a player's every later play of it; the first run is reported
+// beside it.
 void BM_WholeLevel(benchmark::State& state) {
   dd::LogCapture quiet;
   const int index = static_cast<int>(state.range(0));
-  double cpu = 0, processCpu = 0, wall = 0, game = 0;
+  std::vector<double> cpus, walls;
+  double processCpu = 0, game = 0, first = 0;
   int won = 0, runs = 0;
   for (auto _ : state) {
     auto app = MakeApp(static_cast<std::uint64_t>(7 + runs));
@@ -351,14 +356,24 @@ void BM_WholeLevel(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(run.wallSeconds);
-    cpu += run.cpuSeconds;
+    if (runs == 0) first = run.cpuSeconds;
+    cpus.push_back(run.cpuSeconds);
+    walls.push_back(run.wallSeconds);
     processCpu += run.processCpuSeconds;
-    wall += run.wallSeconds;
     game += run.gameSeconds;
     won += run.won;
     ++runs;
   }
-  state.counters["cpu_ms"] = cpu * 1e3 / runs;
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) * 0.5;
+  };
+  double wall = 0;
+  for (double w : walls) wall += w;
+  state.counters["cpu_ms"] = median(cpus) * 1e3;
+  state.counters["first_cpu_ms"] = first * 1e3;
+  state.counters["wall_median_ms"] = median(walls) * 1e3;
   state.counters["process_cpu_ms"] = processCpu * 1e3 / runs;
   state.counters["game_s"] = game / runs;
   state.counters["game_s_per_wall_s"] = game / wall;

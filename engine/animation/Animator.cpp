@@ -71,6 +71,7 @@ void Animator::Start() const {
     values_[i].b = p.defaultBool;
   }
   current_ = ctrl_->states.empty() ? -1 : ctrl_->defaultState;
+  looked_ = -1;
   currentTime_ = 0;
   entered_ = true;
   settled_ = false;
@@ -224,7 +225,7 @@ void Animator::Advance(float dt) {
   entered_ = false;
   const float before = currentTime_;
   const AnimatorState& cur = ctrl_->states[static_cast<std::size_t>(current_)];
-  currentTime_ += dt * cur.speed / StateDuration(current_);
+  currentTime_ += dt * cur.speed / CurrentDuration();
   if (previous_ >= 0) {
     if (!previousIsSnapshot_) {
       const AnimatorState& prev = ctrl_->states[static_cast<std::size_t>(previous_)];
@@ -234,19 +235,22 @@ void Animator::Advance(float dt) {
     if (blendElapsed_ >= blendDuration_) previous_ = -1;
   }
 
-  EvaluateState(current_, currentTime_, currentPose_);
+  // Only a blend's output is read back (as the snapshot of a blend cut short), so a frame of one
+  // state writes the bones straight from its pose.
   if (previous_ >= 0) {
+    EvaluateState(current_, currentTime_, currentPose_);
     const Pose* from = &snapshot_;
     if (!previousIsSnapshot_) {
       EvaluateState(previous_, previousTime_, previousPose_);
       from = &previousPose_;
     }
     AnimatorBinding::Blend(*from, currentPose_, BlendWeight(), output_);
-  } else {
-    output_ = currentPose_;
+    binding_.Apply(output_);
+  } else if (!PlayAlone(current_, currentTime_)) {
+    EvaluateState(current_, currentTime_, currentPose_);
+    binding_.Apply(currentPose_);
   }
-  binding_.Apply(output_);
-  FireEvents(before, currentTime_, entered);
+  if (CurrentHasEvents()) FireEvents(before, currentTime_, entered);
 }
 
 bool Animator::Holds(const AnimatorCondition& c) const {
@@ -361,6 +365,30 @@ float Animator::StateDuration(int state) const {
   return d > 1e-4f ? d : 1.0f;
 }
 
+void Animator::LookAtCurrent() const {
+  if (looked_ == current_) return;
+  looked_ = current_;
+  const AnimatorState& s = ctrl_->states[static_cast<std::size_t>(current_)];
+  // One motion, or none, or nothing to blend them by: the weights, and so the duration, are the
+  // same every frame.
+  fixedWeights_ = s.motions.size() <= 1 || s.blendParameter < 0;
+  if (fixedWeights_) duration_ = StateDuration(current_);
+  hasEvents_ = false;
+  for (const AnimatorMotion& m : s.motions)
+    if (const AnimationClip* clip = ctrl_->Clip(m.clip); clip && !clip->events.empty())
+      hasEvents_ = true;
+}
+
+float Animator::CurrentDuration() const {
+  LookAtCurrent();
+  return fixedWeights_ ? duration_ : StateDuration(current_);
+}
+
+bool Animator::CurrentHasEvents() const {
+  LookAtCurrent();
+  return hasEvents_;
+}
+
 bool Animator::StateLoops(int state) const {
   const AnimatorState& s = ctrl_->states[static_cast<std::size_t>(state)];
   if (s.motions.empty()) return false;
@@ -408,6 +436,25 @@ void Animator::EvaluateState(int state, float normalizedTime, Pose& out) const {
     if (clip) binding_.Add(clipIndex, clip->CycleTime(normalizedTime), w, out);
   }
   AnimatorBinding::End(out);
+}
+
+bool Animator::PlayAlone(int state, float normalizedTime) const {
+  const AnimatorState& s = ctrl_->states[static_cast<std::size_t>(state)];
+  int a, b;
+  float wa, wb;
+  if (state == current_) LookAtCurrent();
+  if (state == current_ && fixedWeights_) {
+    // What Weights gives a state it cannot blend: its first motion, alone.
+    a = s.motions.empty() ? -1 : 0;
+    wa = 1.0f;
+    b = -1;
+  } else {
+    Weights(s, a, wa, b, wb);
+  }
+  if (a < 0 || b >= 0) return false;
+  const int clipIndex = s.motions[static_cast<std::size_t>(a)].clip;
+  const AnimationClip* clip = ctrl_->Clip(clipIndex);
+  return clip && binding_.PlayAlone(clipIndex, clip->CycleTime(normalizedTime), wa);
 }
 
 // Events of the clip that dominates the current state, each at most once per pass and once per

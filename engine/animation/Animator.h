@@ -94,9 +94,15 @@ class Animator : public Component {
   void Changed(Value& v, bool b) const;
   void Enter(const AnimatorTransition& t);
   [[nodiscard]] float StateDuration(int state) const;
+  // What the current state's motions make of every frame alike, worked out once per state.
+  void LookAtCurrent() const;
+  [[nodiscard]] float CurrentDuration() const;
+  [[nodiscard]] bool CurrentHasEvents() const;
   [[nodiscard]] bool StateLoops(int state) const;
   void Weights(const AnimatorState& s, int& a, float& wa, int& b, float& wb) const;
   void EvaluateState(int state, float normalizedTime, Pose& out) const;
+  // Poses the bones from a state of one clip without filling a pose; false for any other state.
+  bool PlayAlone(int state, float normalizedTime) const;
   void FireEvents(float before, float after, bool entered);
 
   mutable std::shared_ptr<AnimatorController> ctrl_;
@@ -109,6 +115,10 @@ class Animator : public Component {
   // No transition can be taken until a parameter changes or another state plays: the last
   // look found none, none waits on exit time, and nothing has changed since.
   mutable bool settled_ = false;
+  // The state LookAtCurrent last looked at (-1: none since the controller started).
+  mutable int looked_ = -1;
+  mutable bool fixedWeights_ = false, hasEvents_ = false;
+  mutable float duration_ = 1.0f;
   int previous_ = -1;
   float previousTime_ = 0;
   bool previousIsSnapshot_ = false;

@@ -1,7 +1,6 @@
 #include "engine/animation/AnimatorBinding.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -21,48 +20,6 @@ SceneObject* FindByName(SceneObject& root, const std::string& name) {
   return nullptr;
 }
 
-// Keys that all hold one value with flat tangents: every sample is that value times the Hermite
-// weights, so exactly +0 where the keys are +0.
-bool ConstantFlatCurve(const AnimationCurve& c, float& value) {
-  const auto& keys = c.keys();
-  value = keys.empty() ? 0.0f : keys.front().value;
-  for (const Keyframe& k : keys)
-    if (k.value != value || k.inTangent != 0.0f || k.outTangent != 0.0f) return false;
-  return true;
-}
-
-// The one value a curve gives at every time, when it has one: keys that all hold it with flat
-// tangents (a stepped key's infinite tangent holds the value too).
-bool ConstantCurve(const AnimationCurve& c, float& value) {
-  const auto& keys = c.keys();
-  value = keys.empty() ? 0.0f : keys.front().value;
-  for (const Keyframe& k : keys) {
-    if (k.value != value) return false;
-    if (std::isfinite(k.inTangent) && k.inTangent != 0.0f) return false;
-    if (std::isfinite(k.outTangent) && k.outTangent != 0.0f) return false;
-  }
-  return true;
-}
-
-// Euler(d) for a track some of whose axes sample as 0: a turn of 0 about an axis is the
-// identity, and a product with it is the other factor's value, so only the other axes' turns
-// are made and multiplied, in Euler's order.
-Quat EulerSkippingZeros(const Vec3& d, const std::array<bool, 3>& zero) {
-  if (!zero[0] && !zero[1] && !zero[2]) return Euler(d);
-  bool any = false;
-  Quat q = kQuatIdentity;
-  const auto times = [&](bool skip, float degrees, const Vec3& axis) {
-    if (skip) return;
-    const Quat turn = glm::angleAxis(degrees * kDeg2Rad, axis);
-    q = any ? q * turn : turn;
-    any = true;
-  };
-  times(zero[1], d.y, Vec3{0, 1, 0});
-  times(zero[0], d.x, Vec3{1, 0, 0});
-  times(zero[2], d.z, Vec3{0, 0, 1});
-  return q;
-}
-
 SceneObject* FindBone(SceneObject& root, const std::string& key) {
   if (key.empty()) return &root;
   if (key.find('/') != std::string::npos) return root.Find(key);
@@ -77,27 +34,20 @@ void AnimatorBinding::Bind(SceneObject& root, const AnimatorController& controll
   controller_ = &controller;
   keys_.clear();
   bones_.clear();
+  samplers_.assign(controller.clips.size(), nullptr);
   trackBones_.assign(controller.clips.size(), {});
   receivers_.assign(controller.clips.size(), {});
   std::vector<std::string> unknownHandlers;
   for (std::size_t c = 0; c < controller.clips.size(); ++c) {
     const AnimationClip* clip = controller.clips[c].get();
     if (!clip) continue;
+    samplers_[c] = controller.Sampler(static_cast<int>(c));
     auto& tracks = trackBones_[c];
     tracks.reserve(clip->tracks.size());
     for (const AnimationTrack& t : clip->tracks) {
       const int b = BoneFor(root, t.bone, rest);
-      BoundTrack& bt = tracks.emplace_back();
-      bt.bone = b;
+      tracks.push_back(b);
       if (b < 0) continue;
-      bt.constant = ConstantCurve(t.x, bt.value.x) && ConstantCurve(t.y, bt.value.y) &&
-                    ConstantCurve(t.z, bt.value.z);
-      if (bt.constant) bt.rotation = Euler(bt.value);
-      for (int axis = 0; axis < 3; ++axis) {
-        const AnimationCurve& curve = axis == 0 ? t.x : axis == 1 ? t.y : t.z;
-        float v = 0.0f;
-        bt.zero[static_cast<std::size_t>(axis)] = ConstantFlatCurve(curve, v) && v == 0.0f && !std::signbit(v);
-      }
       Bone& bone = bones_[static_cast<std::size_t>(b)];
       (t.property == AnimatedProperty::RotationEuler ? bone.rotates : bone.moves) = true;
     }
@@ -120,6 +70,64 @@ void AnimatorBinding::Bind(SceneObject& root, const AnimatorController& controll
           "skipped",
           root.Path(), clip->name, fn);
     }
+  }
+  // Every clip's tracks are bound first: a bone found by a later clip is written by this one too.
+  alone_.assign(controller.clips.size(), {});
+  for (std::size_t c = 0; c < controller.clips.size(); ++c) PlanAlone(static_cast<int>(c));
+}
+
+void AnimatorBinding::PlanAlone(int clipIndex) {
+  const ClipSampler* sampler = samplers_[static_cast<std::size_t>(clipIndex)].get();
+  if (!sampler) return;
+  const auto& tracks = trackBones_[static_cast<std::size_t>(clipIndex)];
+  AloneClip& plan = alone_[static_cast<std::size_t>(clipIndex)];
+  plan.bones.resize(bones_.size());
+  // The tracks bone by bone, each bone's in the clip's order.
+  std::vector<int> count(bones_.size() + 1, 0);
+  for (const int b : tracks)
+    if (b >= 0) ++count[static_cast<std::size_t>(b) + 1];
+  for (std::size_t b = 0; b < bones_.size(); ++b) count[b + 1] += count[b];
+  plan.tracks.assign(static_cast<std::size_t>(count.back()), 0);
+  std::vector<int> next(count.begin(), count.end() - 1);
+  for (std::size_t t = 0; t < tracks.size(); ++t)
+    if (tracks[t] >= 0)
+      plan.tracks[static_cast<std::size_t>(next[static_cast<std::size_t>(tracks[t])]++)] =
+          static_cast<int>(t);
+
+  for (std::size_t b = 0; b < bones_.size(); ++b) {
+    AloneBone& ab = plan.bones[b];
+    ab.firstTrack = count[b];
+    ab.trackCount = count[b + 1] - count[b];
+    // A channel's held value goes through the steps a frame takes, so it is the same float.
+    BonePose held = kEmptyBonePose;
+    int turns = 0, offsets = 0;
+    bool turnSampled = false, offsetSampled = false;
+    for (int i = ab.firstTrack; i < ab.firstTrack + ab.trackCount; ++i) {
+      const int t = plan.tracks[static_cast<std::size_t>(i)];
+      const ClipSampler::Track& st = (*sampler)[static_cast<std::size_t>(t)];
+      ++(st.turns ? turns : offsets);
+      if (st.constant) {
+        AddTrack(st, 1.0f, held);
+        continue;
+      }
+      (st.turns ? turnSampled : offsetSampled) = true;
+      (st.turns ? ab.turnTrack : ab.offsetTrack) = t;
+    }
+    const auto channel = [](int n, bool sampled) {
+      return !sampled ? Channel::Held : n == 1 ? Channel::One : Channel::Many;
+    };
+    ab.turn = channel(turns, turnSampled);
+    ab.offset = channel(offsets, offsetSampled);
+    const Bone& bone = bones_[b];
+    if (ab.turn == Channel::Many || ab.offset == Channel::Many)
+      ab.writes = kSum;
+    else
+      ab.writes = static_cast<std::uint8_t>(
+          (bone.rotates ? (ab.turn == Channel::Held ? kHeldTurn : kOneTurn) : 0) |
+          (bone.moves ? (ab.offset == Channel::Held ? kHeldOffset : kOneOffset) : 0));
+    FinishTurn(held);
+    ab.rotation = glm::normalize(bones_[b].restRotation * held.rotation);
+    ab.position = bones_[b].restPosition + held.offset;
   }
 }
 
@@ -165,63 +173,30 @@ Component* AnimatorBinding::FindReceiver(SceneObject& root, const TypeRegistry::
 void AnimatorBinding::ResetPose(Pose& pose) const { pose.assign(bones_.size(), BonePose{}); }
 
 void AnimatorBinding::Begin(Pose& pose) {
-  for (BonePose& b : pose) {
-    b.rotation = Quat{0, 0, 0, 0};
-    b.offset = Vec3{0, 0, 0};
-    b.rotationWeight = 0;
-  }
+  for (BonePose& b : pose) b = kEmptyBonePose;
+}
+
+void AnimatorBinding::AddTrack(const ClipSampler::Track& track, float weight, BonePose& bp) {
+  if (track.turns)
+    AddTurn(bp, track.turn(), weight);
+  else
+    bp.offset += track.offset() * weight;
 }
 
 void AnimatorBinding::Add(int clipIndex, float clipTime, float weight, Pose& pose) const {
-  if (clipIndex < 0 || static_cast<std::size_t>(clipIndex) >= trackBones_.size() || weight <= 0.0f)
+  if (clipIndex < 0 || static_cast<std::size_t>(clipIndex) >= samplers_.size() || weight <= 0.0f)
     return;
+  const ClipSampler* sampler = samplers_[static_cast<std::size_t>(clipIndex)].get();
+  if (!sampler) return;
   const auto& tracks = trackBones_[static_cast<std::size_t>(clipIndex)];
-  const AnimationClip* clip = controller_ ? controller_->Clip(clipIndex) : nullptr;
-  if (!clip) return;
   for (std::size_t t = 0; t < tracks.size(); ++t) {
-    const BoundTrack& bt = tracks[t];
-    if (bt.bone < 0) continue;
-    BonePose& bp = pose[static_cast<std::size_t>(bt.bone)];
-    const AnimationTrack& track = clip->tracks[t];
-    const bool rotation = track.property != AnimatedProperty::PositionOffset;
-    if (!bt.constant && (!bt.sampled || bt.sampledAt != clipTime)) {
-      bt.sample = Vec3{bt.zero[0] ? 0.0f : track.x.Evaluate(clipTime, bt.cursors[0]),
-                       bt.zero[1] ? 0.0f : track.y.Evaluate(clipTime, bt.cursors[1]),
-                       bt.zero[2] ? 0.0f : track.z.Evaluate(clipTime, bt.cursors[2])};
-      if (rotation) bt.sampleRotation = EulerSkippingZeros(bt.sample, bt.zero);
-      bt.sampled = true;
-      bt.sampledAt = clipTime;
-    }
-    if (!rotation) {
-      bp.offset += (bt.constant ? bt.value : bt.sample) * weight;
-    } else {
-      Quat q = bt.constant ? bt.rotation : bt.sampleRotation;
-      if (glm::dot(bp.rotation, q) < 0.0f) q = -q;
-      bp.rotation += q * weight;
-      bp.rotationWeight += weight;
-    }
+    if (tracks[t] < 0) continue;
+    AddTrack(sampler->Sample(t, clipTime), weight, pose[static_cast<std::size_t>(tracks[t])]);
   }
 }
 
 void AnimatorBinding::End(Pose& pose) {
-  for (BonePose& b : pose) {
-    if (b.rotationWeight == 0.0f) {
-      // No clip moves it: all rest, which is what the sum below comes to, exactly.
-      b.rotation = kQuatIdentity;
-      b.rotationWeight = 1.0f;
-      continue;
-    }
-    // A clip that leaves a bone alone holds it at rest for its share of the blend.
-    const float rest = 1.0f - b.rotationWeight;
-    if (rest > 0.0f) {
-      Quat id = kQuatIdentity;
-      if (glm::dot(b.rotation, id) < 0.0f) id = -id;
-      b.rotation += id * rest;
-    }
-    const float len = glm::length(b.rotation);
-    b.rotation = len > 1e-6f ? b.rotation / len : kQuatIdentity;
-    b.rotationWeight = 1.0f;
-  }
+  for (BonePose& b : pose) FinishTurn(b);
 }
 
 void AnimatorBinding::Blend(const Pose& from, const Pose& to, float t, Pose& out) {
@@ -241,6 +216,47 @@ void AnimatorBinding::Apply(const Pose& pose) const {
     if (b.rotates) t.SetLocalRotation(b.restRotation * pose[i].rotation);
     if (b.moves) t.SetLocalPosition(b.restPosition + pose[i].offset);
   }
+}
+
+bool AnimatorBinding::PlayAlone(int clipIndex, float clipTime, float weight) const {
+  // The held values were made at weight 1.
+  if (weight != 1.0f || clipIndex < 0 || static_cast<std::size_t>(clipIndex) >= alone_.size())
+    return false;
+  const AloneClip& plan = alone_[static_cast<std::size_t>(clipIndex)];
+  const ClipSampler* sampler = samplers_[static_cast<std::size_t>(clipIndex)].get();
+  if (!sampler || plan.bones.size() != bones_.size()) return false;
+  const Bone* bone = bones_.data();
+  for (const AloneBone& ab : plan.bones) {
+    const Bone& b = *bone++;
+    SceneObject* obj = b.object.get();
+    if (!obj) continue;
+    Transform& t = obj->transform();
+    const std::uint8_t writes = ab.writes;
+    if (writes & kSum) {
+      BonePose bp = kEmptyBonePose;
+      for (int k = ab.firstTrack; k < ab.firstTrack + ab.trackCount; ++k)
+        AddTrack(sampler->Sample(static_cast<std::size_t>(plan.tracks[static_cast<std::size_t>(k)]),
+                                 clipTime),
+                 weight, bp);
+      FinishTurn(bp);
+      if (b.rotates) t.SetLocalRotation(b.restRotation * bp.rotation);
+      if (b.moves) t.SetLocalPosition(b.restPosition + bp.offset);
+      continue;
+    }
+    if (writes & kHeldTurn)
+      t.SetNormalizedLocalRotation(ab.rotation);
+    else if (writes & kOneTurn)
+      t.SetNormalizedLocalRotation(
+          sampler->PosedTurn(static_cast<std::size_t>(ab.turnTrack), clipTime, b.restRotation));
+    if (writes & kHeldOffset) {
+      t.SetLocalPosition(ab.position);
+    } else if (writes & kOneOffset) {
+      Vec3 offset{0, 0, 0};
+      offset += sampler->Sample(static_cast<std::size_t>(ab.offsetTrack), clipTime).sample * weight;
+      t.SetLocalPosition(b.restPosition + offset);
+    }
+  }
+  return true;
 }
 
 void AnimatorBinding::Fire(int clip, int event, SceneObject& root) {

@@ -2,11 +2,14 @@
 // What ties one animator's controller to the bones and components of its own object: every
 // bone a clip track names, its rest pose, the receivers of the clips' events, and the pose
 // buffers the animator blends in. Built once when the animator binds; a frame only reads it.
-#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/BonePose.h"
+#include "engine/animation/ClipSampler.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -28,14 +31,6 @@ struct AnimatorBoneRest {
   }
 };
 
-// Offsets of every bound bone from its rest pose.
-struct BonePose {
-  Quat rotation{1, 0, 0, 0};
-  Vec3 offset{0, 0, 0};
-  float rotationWeight = 0;  // while accumulating a blend
-};
-using Pose = std::vector<BonePose>;
-
 class AnimatorBinding {
  public:
   // Resolves every track of `controller`'s clips under `root`, taking rest poses from `rest`
@@ -55,6 +50,11 @@ class AnimatorBinding {
   static void Blend(const Pose& from, const Pose& to, float t, Pose& out);
   // Writes the pose to the bones (rotation and position only; scale is never touched).
   void Apply(const Pose& pose) const;
+  // Begin, Add(clip, clipTime, weight), End and Apply in one pass, for a clip that plays alone
+  // (no blend, no transition): the same values reach the same bones in the same order, but the
+  // bones the clip holds still get what was worked out at bind, and no pose buffer is filled.
+  // False, with nothing written, when the clip is not bound or `weight` is not 1.
+  bool PlayAlone(int clip, float clipTime, float weight) const;
 
   // Calls the handler of event `event` of clip `clip` on its receiver, if it has one.
   void Fire(int clip, int event, SceneObject& root);
@@ -78,30 +78,47 @@ class AnimatorBinding {
     int bone = -1;
   };
   int BoneFor(SceneObject& root, const std::string& key, std::vector<AnimatorBoneRest>& rest);
+  // A sampled track's share of its bone's pose at `weight`.
+  static void AddTrack(const ClipSampler::Track& track, float weight, BonePose& bp);
   static Component* FindReceiver(SceneObject& root, const TypeRegistry::TypeInfo& type);
 
   bool bound_ = false;
   const AnimatorController* controller_ = nullptr;
   std::vector<BoneKey> keys_;
   std::vector<Bone> bones_;
-  // A track as bound: its bone, and for a track that holds one value throughout (a bone a clip
-  // only sets), that value and its rotation, so that it is not sampled every frame.
-  // A sampled track keeps where its keys were found and its last sample: a clip held on its
-  // last frame, or sampled twice at one time, is not sampled again.
-  struct BoundTrack {
-    int bone = -1;  // -1 when missing
-    bool constant = false;
-    Vec3 value{0, 0, 0};
-    Quat rotation{1, 0, 0, 0};
-    // Axes whose keys are all 0 with flat tangents sample as 0 everywhere.
-    std::array<bool, 3> zero{};
-    mutable std::array<int, 3> cursors{};
-    mutable bool sampled = false;
-    mutable float sampledAt = 0;
-    mutable Vec3 sample{0, 0, 0};
-    mutable Quat sampleRotation{1, 0, 0, 0};
+  // Every clip's sampler (null for a missing clip), shared with the controller's other animators,
+  // and the bone of each of its tracks (-1 when missing).
+  std::vector<std::shared_ptr<const ClipSampler>> samplers_;  // [clip]
+  std::vector<std::vector<int>> trackBones_;                  // [clip][track]
+
+  // A clip playing alone, bone by bone (every bound bone, in the order Apply writes them). A
+  // channel (turn or offset) whose tracks in the clip all hold one value, or that the clip leaves
+  // alone, keeps the value Apply would give the transform; a channel of one sampled track names
+  // it; the bones of any other mix sum all their tracks as Add does.
+  enum class Channel : std::uint8_t { Held, One, Many };
+  // What a frame writes to a bone: its held or one-track turn and offset (each only when some
+  // clip of the controller moves that channel), or else the sum of all its tracks.
+  enum Writes : std::uint8_t {
+    kHeldTurn = 1,
+    kOneTurn = 2,
+    kHeldOffset = 4,
+    kOneOffset = 8,
+    kSum = 16,
   };
-  std::vector<std::vector<BoundTrack>> trackBones_;  // [clip][track]
+  struct AloneBone {
+    std::uint8_t writes = 0;
+    Channel turn = Channel::Held, offset = Channel::Held;
+    int turnTrack = -1, offsetTrack = -1;  // a channel's one track
+    int firstTrack = 0, trackCount = 0;    // into AloneClip::tracks, for a bone of Many
+    Quat rotation{1, 0, 0, 0};             // rest times the held turn, normalised
+    Vec3 position{0, 0, 0};                // rest plus the held offset
+  };
+  struct AloneClip {
+    std::vector<AloneBone> bones;
+    std::vector<int> tracks;  // the clip's track indices, grouped by bone, in the clip's order
+  };
+  void PlanAlone(int clip);
+  std::vector<AloneClip> alone_;                  // [clip]
   std::vector<std::vector<Receiver>> receivers_;  // [clip][event]
 };
 

@@ -57,4 +57,14 @@ int AnimatorController::FindState(std::string_view name) const {
   return it == stateIndex_.end() ? -1 : it->second;
 }
 
+std::shared_ptr<const ClipSampler> AnimatorController::Sampler(int index) const {
+  const AnimationClip* clip = Clip(index);
+  if (!clip) return nullptr;
+  if (samplers_.size() < clips.size()) samplers_.resize(clips.size());
+  auto& sampler = samplers_[static_cast<std::size_t>(index)];
+  if (!sampler || &sampler->clip() != clip)
+    sampler = std::make_shared<const ClipSampler>(clips[static_cast<std::size_t>(index)]);
+  return sampler;
+}
+
 }  // namespace dd

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/animation/AnimationClip.h"
+#include "engine/animation/ClipSampler.h"
 
 namespace dd {
 
@@ -91,6 +92,9 @@ class AnimatorController {
   [[nodiscard]] float TransitionDuration(const AnimatorTransition& t) const {
     return t.duration >= 0.0f ? t.duration : blendTime;
   }
+  // The sampler every animator of this controller shares for clip `index`, made when the first
+  // one binds (and again should the clip have been replaced since); null for a missing clip.
+  [[nodiscard]] std::shared_ptr<const ClipSampler> Sampler(int index) const;
 
  private:
   struct NameHash {
@@ -100,6 +104,7 @@ class AnimatorController {
   using NameMap = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
   NameMap parameterIndex_;
   NameMap stateIndex_;
+  mutable std::vector<std::shared_ptr<const ClipSampler>> samplers_;  // [clip]
 };
 
 }  // namespace dd

@@ -27,6 +27,18 @@ class Transform {
   [[nodiscard]] const Vec3& localScale() const { return localScale_; }
   void SetLocalPosition(const Vec3& p);
   void SetLocalRotation(const Quat& q);
+  // SetLocalRotation for a rotation the caller normalised already (with glm::normalize, as
+  // SetLocalRotation does), stored as given: the animators write every doll's bones each frame
+  // from values they keep normalised.
+  void SetNormalizedLocalRotation(const Quat& q) {
+    localRotation_ = q;
+    // MarkDirty's own early return, without the call: a bone's parent, written just before it,
+    // has mostly dirtied it already.
+    if (dirty_)
+      ++changeVersion_;
+    else
+      MarkDirty();
+  }
   void SetLocalScale(const Vec3& s);
   [[nodiscard]] Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& degrees);

@@ -247,7 +247,8 @@ void TrackPlanner::Scan(Level& level, PlayerManager& player) {
   std::vector<unsigned> kinds(found.size());
   std::unordered_map<const std::type_info*, unsigned> byType;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    const auto [at, added] = byType.try_emplace(&typeid(*found[i]), 0u);
+    const Component& component = *found[i];
+    const auto [at, added] = byType.try_emplace(&typeid(component), 0u);
     if (added) at->second = KindsOf(found[i]);
     kinds[i] = at->second;
   }

@@ -1,5 +1,7 @@
 #include "engine/content/ObjectCloner.h"
 
+#include <cstdint>
+
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
@@ -18,26 +20,85 @@ class Collector final : public FieldVisitor {
 };
 }  // namespace
 
+std::unique_ptr<ObjectCloner::Scratch>& ObjectCloner::Spare() {
+  thread_local std::unique_ptr<Scratch> spare;
+  return spare;
+}
+
+ObjectCloner::ObjectCloner() : s_(std::move(Spare())) {
+  // A cloner made while another works on this thread starts with its own.
+  if (!s_) s_ = std::make_unique<Scratch>();
+}
+
+ObjectCloner::~ObjectCloner() {
+  s_->map.clear();
+  s_->table.clear();
+  s_->components.clear();
+  for (auto& list : s_->lists) list.clear();
+  if (!Spare()) Spare() = std::move(s_);
+}
+
 SceneObject* ObjectCloner::Clone(const SceneObject& original, SceneObject* parent) {
-  map_.clear();
-  components_.clear();
+  s_->map.clear();
+  s_->table.clear();
+  s_->components.clear();
   SceneObject* copy = CreateTree(original, parent);
+  BuildTable();
   if (!parent) {
     copy->transform().SetLocalPosition(original.transform().position());
     copy->transform().SetLocalRotation(original.transform().rotation());
   }
-  for (auto& [src, dst] : components_) CopyComponent(*src, *dst);
+  for (auto& [src, dst] : s_->components) CopyComponent(*src, *dst);
   return copy;
 }
 
+std::size_t ObjectCloner::Slot(const Object* key) const {
+  // Fibonacci hashing: the high bits of the product spread addresses that differ only low down.
+  const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> s_->shift);
+}
+
+void ObjectCloner::BuildTable() {
+  std::size_t size = 8;
+  unsigned shift = 61;
+  while (size < 2 * s_->map.size()) {
+    size *= 2;
+    --shift;
+  }
+  auto& table = s_->table;
+  table.assign(size, {nullptr, nullptr});
+  s_->shift = shift;
+  const std::size_t mask = size - 1;
+  for (const auto& entry : s_->map) {
+    std::size_t i = Slot(entry.first);
+    while (table[i].first && table[i].first != entry.first) i = (i + 1) & mask;
+    table[i] = entry;
+  }
+}
+
 Object* ObjectCloner::CopyOf(const Object* original) const {
-  auto it = map_.find(original);
-  return it == map_.end() ? nullptr : it->second;
+  const auto& table = s_->table;
+  if (!original || table.empty()) return nullptr;
+  const std::size_t mask = table.size() - 1;
+  for (std::size_t i = Slot(original);; i = (i + 1) & mask) {
+    if (table[i].first == original) return table[i].second;
+    if (!table[i].first) return nullptr;
+  }
+}
+
+const void* ObjectCloner::TypeOf(const Component& c) {
+  const char* name = c.TypeName();
+  for (const auto& [n, info] : s_->types)
+    if (n == name) return info;
+  const TypeRegistry::TypeInfo* info = TypeRegistry::Global().Find(name);
+  // Only found types are kept: one registered later is then found by its next copy.
+  if (info) s_->types.emplace_back(name, info);
+  return info;
 }
 
 SceneObject* ObjectCloner::CreateTree(const SceneObject& src, SceneObject* parent) {
   SceneObject* dst = src.world().CreateObject(src.name, parent);
-  map_.emplace(&src, dst);
+  s_->map.emplace_back(&src, dst);
   dst->tag = src.tag;
   dst->layer = src.layer;
   const Transform& st = src.transform();
@@ -45,17 +106,19 @@ SceneObject* ObjectCloner::CreateTree(const SceneObject& src, SceneObject* paren
   dst->transform().SetLocalRotation(st.localRotation());
   dst->transform().SetLocalScale(st.localScale());
   if (!src.activeSelf()) dst->SetActive(false);
+  dst->ReserveComponents(src.components().size());
+  dst->ReserveChildren(src.children().size());
   for (const auto& c : src.components()) {
     if (!c->IsAlive()) continue;
-    const TypeRegistry::TypeInfo* info = TypeRegistry::Global().Find(c->TypeName());
+    const auto* info = static_cast<const TypeRegistry::TypeInfo*>(TypeOf(*c));
     if (!info || !info->add) {
       LogError("content: cannot copy {} on '{}': the type is not registered", c->TypeName(), src.Path());
       continue;
     }
     Component* copy = info->add(*dst);
     if (!c->enabled()) copy->SetEnabled(false);
-    map_.emplace(c.get(), copy);
-    components_.emplace_back(c.get(), copy);
+    s_->map.emplace_back(c.get(), copy);
+    s_->components.emplace_back(c.get(), copy);
   }
   for (SceneObject* child : src.children())
     if (!child->destroyed()) CreateTree(*child, dst);
@@ -65,8 +128,8 @@ SceneObject* ObjectCloner::CreateTree(const SceneObject& src, SceneObject* paren
 template <class T>
 T* ObjectCloner::Mapped(T* p) const {
   if (!p) return nullptr;
-  auto it = map_.find(p);
-  return it == map_.end() ? p : static_cast<T*>(it->second);
+  Object* copy = CopyOf(p);
+  return copy ? static_cast<T*>(copy) : p;
 }
 
 void ObjectCloner::CopyComponent(Component& src, Component& dst) {
@@ -74,19 +137,20 @@ void ObjectCloner::CopyComponent(Component& src, Component& dst) {
 }
 
 void ObjectCloner::CopyList(void* src, void* dst, void (*visit)(void*, FieldVisitor&)) {
-  if (lists_.size() < 2 * (depth_ + 1)) lists_.resize(2 * (depth_ + 1));
+  auto& lists = s_->lists;
+  if (lists.size() < 2 * (depth_ + 1)) lists.resize(2 * (depth_ + 1));
   const std::size_t a = 2 * depth_, b = a + 1;
-  lists_[a].clear();
-  lists_[b].clear();
+  lists[a].clear();
+  lists[b].clear();
   {
-    Collector ca(lists_[a]), cb(lists_[b]);
+    Collector ca(lists[a]), cb(lists[b]);
     visit(src, ca);
     visit(dst, cb);
   }
-  DD_ASSERT(lists_[a].size() == lists_[b].size(), "a field list differs between two objects of one type");
+  DD_ASSERT(lists[a].size() == lists[b].size(), "a field list differs between two objects of one type");
   ++depth_;
-  // Indexed, not by reference: a nested record may grow lists_.
-  for (std::size_t i = 0; i < lists_[a].size(); ++i) CopyField(lists_[a][i], lists_[b][i]);
+  // Indexed, not by reference: a nested record may grow the lists.
+  for (std::size_t i = 0; i < lists[a].size(); ++i) CopyField(lists[a][i], lists[b][i]);
   --depth_;
 }
 
@@ -132,6 +196,15 @@ void ObjectCloner::CopyField(const FieldRef& s, const FieldRef& d) {
     }
     case FieldKind::Record: CopyList(s.ptr, d.ptr, s.record->visit); break;
     case FieldKind::Array: {
+      // Lists of object references (a renderer's bones) are most of a doll's fields: copied as
+      // the vectors they are, each element as an object reference would be.
+      if (s.array == &ArrayMetaFor<Ref<SceneObject>>::Get() && d.array == s.array) {
+        const auto& from = *static_cast<const std::vector<Ref<SceneObject>>*>(s.ptr);
+        auto& to = *static_cast<std::vector<Ref<SceneObject>>*>(d.ptr);
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) to[i] = Mapped(from[i].get());
+        break;
+      }
       const std::size_t n = s.array->size(s.ptr);
       d.array->resize(d.ptr, n);
       for (std::size_t i = 0; i < n; ++i) CopyField(s.array->element(s.ptr, i), d.array->element(d.ptr, i));

@@ -114,6 +114,7 @@ SceneObject* TemplateBuilder::BuildNode(const TemplateNode& node, SceneObject* p
     obj = world_.CreateObject(node.name, parent);
   }
   ApplyNodeValues(node, *obj);
+  obj->ReserveComponents(obj->components().size() + node.components.size());
   for (const auto& decl : node.components) AddComponent(decl, *obj, fs);
   for (const TemplateNode& child : node.children) BuildNode(child, obj, fs);
   if (node.overrides) fs.overrides.push_back({obj, &node});

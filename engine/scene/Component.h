@@ -94,6 +94,9 @@ class Component : public Object {
   bool running_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  // Set by StartSequence: the world searches the running sequences for this owner only then, as
+  // thousands of components are stopped and destroyed by a scene load and few own any.
+  bool ownsSequences_ = false;
   int slot_[4] = {-1, -1, -1, -1};  // places in the world's update, physics, after, label lists
 };
 

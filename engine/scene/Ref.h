@@ -13,12 +13,18 @@ namespace dd {
 struct LifeBlock {
   std::uint32_t refs = 1;
   bool alive = true;
+  LifeBlock* nextFree = nullptr;  // while it waits in its thread's free list
+
+  // A scene load makes and lets go of thousands of these: they are kept for reuse on the thread
+  // that let them go instead of going back to the heap each time.
+  static LifeBlock* Make();
+  static void Free(LifeBlock* b);
 };
 
 // Base of everything a Ref can point at: scene objects and components.
 class Object {
  public:
-  Object() : life_(new LifeBlock) {}
+  Object() : life_(LifeBlock::Make()) {}
   virtual ~Object() { MarkDead(); Release(life_); }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -30,7 +36,7 @@ class Object {
     if (b) ++b->refs;
   }
   static void Release(LifeBlock* b) {
-    if (b && --b->refs == 0) delete b;
+    if (b && --b->refs == 0) LifeBlock::Free(b);
   }
 
  protected:

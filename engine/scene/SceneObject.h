@@ -54,6 +54,10 @@ class SceneObject final : public Object {
   T* GetComponentInParent() const;
   [[nodiscard]] Component* GetComponentByName(std::string_view typeName) const;
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Room for `n` components (or children) in all: builders that know the count ask once instead
+  // of the list growing one component at a time.
+  void ReserveComponents(std::size_t n) { components_.reserve(n); }
+  void ReserveChildren(std::size_t n) { children_.reserve(n); }
 
   // ---- hierarchy ----
   [[nodiscard]] SceneObject* parent() const { return parent_; }

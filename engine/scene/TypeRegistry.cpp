@@ -10,7 +10,7 @@ TypeRegistry& TypeRegistry::Global() {
 }
 
 const TypeRegistry::TypeInfo* TypeRegistry::Find(std::string_view name) const {
-  auto it = types_.find(std::string(name));
+  auto it = types_.find(name);
   return it == types_.end() ? nullptr : &it->second;
 }
 
@@ -29,7 +29,7 @@ bool TypeRegistry::FindHandler(std::string_view qualified, const TypeInfo** type
   if (dot != std::string_view::npos) {
     const TypeInfo* t = Find(qualified.substr(0, dot));
     if (!t) return false;
-    auto it = t->handlers.find(std::string(qualified.substr(dot + 1)));
+    auto it = t->handlers.find(qualified.substr(dot + 1));
     if (it == t->handlers.end()) return false;
     *type = t;
     *handler = &it->second;
@@ -38,7 +38,7 @@ bool TypeRegistry::FindHandler(std::string_view qualified, const TypeInfo** type
   const TypeInfo* foundType = nullptr;
   const Handler* found = nullptr;
   for (const auto& [name, t] : types_) {
-    auto it = t.handlers.find(std::string(qualified));
+    auto it = t.handlers.find(qualified);
     if (it == t.handlers.end()) continue;
     if (found) return false;  // ambiguous: content must qualify it
     foundType = &t;

@@ -12,6 +12,15 @@
 
 namespace dd {
 
+// Lets the maps below be searched with a string_view: building and copying scenes look types up
+// by name thousands of times, and a std::string made for each lookup was a heap allocation.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
 class TypeRegistry {
  public:
   using Factory = std::function<Component*(SceneObject&)>;
@@ -21,7 +30,7 @@ class TypeRegistry {
     std::string name;
     Factory add;                                   // adds a new component to an object
     std::function<bool(const Component&)> isA;     // true for this type and types derived from it
-    std::unordered_map<std::string, Handler> handlers;
+    NameMap<Handler> handlers;
     std::vector<std::string> bases;                // registered base types, nearest first
   };
 
@@ -50,7 +59,7 @@ class TypeRegistry {
   }
 
   [[nodiscard]] const TypeInfo* Find(std::string_view name) const;
-  [[nodiscard]] const std::unordered_map<std::string, TypeInfo>& types() const { return types_; }
+  [[nodiscard]] const NameMap<TypeInfo>& types() const { return types_; }
   // Adds a component by type name; null (and a logged error naming `context`) for unknown types.
   Component* Add(SceneObject& obj, std::string_view typeName, std::string_view context = {}) const;
   // Resolves "Type.Handler" (or a bare "Handler" when only one type has it).
@@ -58,7 +67,7 @@ class TypeRegistry {
                                  const Handler** handler) const;
 
  private:
-  std::unordered_map<std::string, TypeInfo> types_;
+  NameMap<TypeInfo> types_;
 };
 
 }  // namespace dd

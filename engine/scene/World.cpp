@@ -55,8 +55,12 @@ void World::BeginBuild() { ++buildDepth_; }
 void World::EndBuild() {
   DD_ASSERT(buildDepth_ > 0, "EndBuild without BeginBuild");
   if (--buildDepth_ > 0) return;
+  // The list of a scene's objects is thousands long: its room is handed back for the next build
+  // instead of the list growing again from nothing (a hook may open a build of its own meanwhile,
+  // which then starts from an empty list).
   std::vector<Ref<SceneObject>> built;
   built.swap(built_);
+  built_.swap(spareBuilt_);
   for (auto& r : built)
     if (r) r->building_ = false;
   // Objects were recorded in creation order, parents before children: tree order.
@@ -70,6 +74,9 @@ void World::EndBuild() {
       if (c.IsAlive() && c.enabled_ && !c.running_ && o.activeInHierarchy()) StartRunning(c);
     }
   }
+  built.clear();
+  if (built.capacity() > built_.capacity() && built_.empty()) built_.swap(built);
+  else if (built.capacity() > spareBuilt_.capacity()) spareBuilt_.swap(built);
 }
 
 void World::CreateComponent(Component& c) {
@@ -93,6 +100,10 @@ void World::StopRunning(Component& c) {
   for (int l = 0; l < 4; ++l)
     if (c.slot_[l] >= 0) RemoveFromList(static_cast<ListId>(l), c);
   c.OnDisable();
+}
+
+void World::StopSequencesOf(Component& c) {
+  if (c.ownsSequences_) sequences_.StopOwnedBy(&c);
 }
 
 void World::AddToList(ListId id, Component& c) {
@@ -142,7 +153,7 @@ void World::Sync(SceneObject& obj) {
       Component& c = *obj.components_[i];
       if (c.destroyed_) continue;
       StopRunning(c);
-      sequences_.StopOwnedBy(&c);
+      StopSequencesOf(c);
     }
   }
   for (std::size_t i = 0; i < obj.children_.size(); ++i) {
@@ -179,7 +190,7 @@ void World::DestroyNow(SceneObject& obj) {
   for (SceneObject* o : order)
     for (auto& c : o->components_) {
       StopRunning(*c);
-      sequences_.StopOwnedBy(c.get());
+      StopSequencesOf(*c);
     }
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     SceneObject* o = *it;
@@ -187,7 +198,7 @@ void World::DestroyNow(SceneObject& obj) {
       if (c->destroyed_) continue;
       c->destroyed_ = true;
       if (c->created_) c->OnDestroy();
-      sequences_.StopOwnedBy(c.get());
+      StopSequencesOf(*c);
       c->MarkDead();
     }
     o->destroyed_ = true;
@@ -204,7 +215,7 @@ void World::DestroyComponentNow(Component& c) {
   StopRunning(c);
   c.destroyed_ = true;
   if (c.created_) c.OnDestroy();
-  sequences_.StopOwnedBy(&c);
+  StopSequencesOf(c);
   c.MarkDead();
   auto& comps = c.object_->components_;
   auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
@@ -441,6 +452,7 @@ SequenceHandle Component::StartSequence(Sequence seq) {
             object_->name);
     return {};
   }
+  ownsSequences_ = true;
   return world().sequences().Start(this, std::move(seq));
 }
 

@@ -107,6 +107,8 @@ class World {
   void RequestQuit() { quitRequested_ = true; }
 
   // ---- sequences ----
+  // A component's own sequences start through Component::StartSequence (or DelayedCall), which
+  // marks it as an owner: only owners are searched for when components stop or are destroyed.
   [[nodiscard]] SequenceRunner& sequences() { return sequences_; }
 
   // ---- scenes ----
@@ -139,6 +141,7 @@ class World {
   void CreateComponent(Component& c);
   void StartRunning(Component& c);
   void StopRunning(Component& c);
+  void StopSequencesOf(Component& c);
   void AddToList(ListId id, Component& c);
   void RemoveFromList(ListId id, Component& c);
   void CompactLists();
@@ -160,6 +163,7 @@ class World {
   std::size_t objectCount_ = 0;
   int buildDepth_ = 0;
   std::vector<Ref<SceneObject>> built_;
+  std::vector<Ref<SceneObject>> spareBuilt_;  // room kept from the last build's list
   std::vector<Component*> lists_[4];
   bool listDirty_[4] = {false, false, false, false};
   int walking_ = 0;

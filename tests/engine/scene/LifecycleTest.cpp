@@ -177,6 +177,61 @@ TEST_F(LifecycleTest, DestroyInMidFrameStopsLaterUpdatesAndKillsRefs) {
   EXPECT_EQ(world.ObjectCount(), 1u);
 }
 
+TEST_F(LifecycleTest, RefsOutlivingTheirTargetStayFalseWhileNewObjectsTakeTheirPlace) {
+  // What a dead target's Refs share is kept until the last of them lets go, however many
+  // objects are made and freed meanwhile.
+  SceneObject* victim = world.CreateObject("victim");
+  Ref<SceneObject> first(victim);
+  Ref<Recorder> comp(AddRecorder(victim, "v"));
+  Ref<SceneObject> second = first;
+  world.DestroyImmediate(victim);
+  Frame();
+  std::vector<Ref<SceneObject>> fresh;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 50; ++i) {
+      SceneObject* o = world.CreateObject("new");
+      o->AddComponent<Quiet>();
+      fresh.emplace_back(o);
+    }
+    for (auto& r : fresh) EXPECT_TRUE(r);
+    if (round == 0) first.Reset();
+    for (auto& r : fresh) world.DestroyImmediate(r.get());
+    for (auto& r : fresh) EXPECT_FALSE(r);
+    fresh.clear();
+    Frame();
+    EXPECT_FALSE(second);
+    EXPECT_EQ(second.get(), nullptr);
+    EXPECT_FALSE(comp);
+  }
+  EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+class NestedBuilder : public Component {
+  DD_COMPONENT(NestedBuilder)
+ public:
+  void OnCreate() override {
+    g_log.push_back("outer.create");
+    World& w = world();
+    w.BeginBuild();
+    AddRecorder(w.CreateObject("inner"), "inner");
+    w.EndBuild();
+  }
+};
+
+TEST_F(LifecycleTest, BuildOpenedByAHookOfAnEndingBuildRunsItsOwnObjectsOnce) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    g_log.clear();
+    world.BeginBuild();
+    world.CreateObject("outer")->AddComponent<NestedBuilder>();
+    AddRecorder(world.CreateObject("after"), "after");
+    world.EndBuild();
+    const std::vector<std::string> expected{"outer.create", "inner.create", "inner.enable", "after.create",
+                                            "after.enable"};
+    EXPECT_EQ(g_log, expected);
+  }
+}
+
 TEST_F(LifecycleTest, DisablingAComponentStopsUpdatesOnly) {
   SceneObject* o = world.CreateObject("a");
   Recorder* r = AddRecorder(o, "a");

@@ -1,7 +1,9 @@
 #include "engine/physics/internal/Dynamics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -52,6 +54,18 @@ std::unique_ptr<btBroadphaseInterface> MakeBroadphase() {
   // Pairs are found once per step, not again for every collider moved before it.
   b->m_deferedcollide = true;
   return b;
+}
+
+// Bit for bit, so a write that only flips the sign of a zero still counts as a move.
+bool SamePose(const btTransform& a, const btTransform& b) {
+  const auto same = [](const btVector3& x, const btVector3& y) {
+    for (int i = 0; i < 3; ++i)
+      if (std::bit_cast<std::uint32_t>(x[i]) != std::bit_cast<std::uint32_t>(y[i])) return false;
+    return true;
+  };
+  for (int r = 0; r < 3; ++r)
+    if (!same(a.getBasis()[r], b.getBasis()[r])) return false;
+  return same(a.getOrigin(), b.getOrigin());
 }
 
 }  // namespace
@@ -138,6 +152,7 @@ int Dynamics::AddBody(Rigidbody& rb) {
   }
   BodySlot& s = body(b);
   s.rb = &rb;
+  s.hasWritten = false;
   s.shape = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, s.shape.get());
   info.m_friction = kFriction;
@@ -261,12 +276,18 @@ void Dynamics::SyncBodies(float dt) {
       // Moved by its transform: a kinematic body's path, or a teleport of a dynamic one.
       btTransform pose;
       ReadPose(s, pose);
-      body.setWorldTransform(pose);
-      if (!s.kinematic) {
-        body.setInterpolationWorldTransform(pose);
-        body.activate(true);
+      // A dynamic body written where it already is (a clamp holding a turned box inside its
+      // range, every frame) has not moved, and waking it would only keep it stepped for nothing.
+      // A kinematic body's step is left alone: it derives the body's velocity.
+      const bool moved = s.kinematic || !SamePose(pose, body.getWorldTransform());
+      if (moved) {
+        body.setWorldTransform(pose);
+        if (!s.kinematic) {
+          body.setInterpolationWorldTransform(pose);
+          body.activate(true);
+        }
+        solidsMoved_ = true;
       }
-      solidsMoved_ = true;
     }
     if (s.kinematic) continue;
     if (rb.motionDirty_) body.activate(true);
@@ -296,15 +317,26 @@ void Dynamics::SyncBodies(float dt) {
 }
 
 bool Dynamics::Step(float dt) {
+  // A sleeping dynamic body without solids never meets anything (it is in the broadphase with
+  // an empty mask), so moved scenery cannot wake it and a step leaves it as it is. The step is
+  // needed while a dynamic body is awake, while a sleeping one with solids could be woken by
+  // scenery that moved, or while a kinematic body is there (the step derives its velocity).
   bool anyAwake = false;
-  if (dynamicCount_ > 0 && !solidsMoved_) {
-    for (const BodySlot& s : bodies_)
-      if (s.rb && !s.kinematic && s.body->isActive()) {
+  bool reachable = false;
+  if (dynamicCount_ > 0) {
+    for (const BodySlot& s : bodies_) {
+      if (!s.rb) continue;
+      if (s.kinematic) {
+        reachable = true;
+      } else if (s.body->isActive()) {
         anyAwake = true;
         break;
+      } else if (s.hasSolids) {
+        reachable = true;
       }
+    }
   }
-  if (dynamicCount_ == 0 || (!anyAwake && !solidsMoved_)) {
+  if (dynamicCount_ == 0 || (!anyAwake && !(solidsMoved_ && reachable))) {
     // Bullet derives a kinematic body's velocity from its last two stepped poses; without a step
     // the poses must still be taken as reached, or the next step would see one huge jump.
     for (BodySlot& s : bodies_)
@@ -337,7 +369,14 @@ void Dynamics::WriteBack() {
     rb.sleeping_ = false;
     const btTransform& pose = body.getWorldTransform();
     Transform& t = rb.transform();
-    t.SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
+    // An awake body that did not move (a box at rest, not yet asleep) would write the values the
+    // transform already holds, and dirty everything below it.
+    if (!(s.hasWritten && t.changeVersion() == s.writtenVersion && SamePose(pose, s.written))) {
+      t.SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
+      s.written = pose;
+      s.writtenVersion = t.changeVersion();
+      s.hasWritten = true;
+    }
     s.version = t.changeVersion();
     rb.velocity_ = ToVec3(body.getLinearVelocity());
     rb.angularVelocity_ = ToVec3(body.getAngularVelocity());

@@ -28,6 +28,11 @@ struct BodySlot {
   std::unique_ptr<btRigidBody> body;
   std::vector<int> colliders;  // collider slots moving with this body
   std::uint32_t version = 0;   // transform change version of the last pose exchange
+  // The pose last written back to the transform, and the transform's version right after: while
+  // both still hold, writing the same pose again would only dirty the body's whole subtree.
+  btTransform written = btTransform::getIdentity();
+  std::uint32_t writtenVersion = 0;
+  bool hasWritten = false;
   bool kinematic = false;
   bool hasSolids = false;
 };

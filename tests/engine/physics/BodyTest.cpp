@@ -137,6 +137,53 @@ TEST_F(BodyTest, SettingTheTransformTeleportsADynamicBody) {
   EXPECT_NEAR(rb->position().x, 0.02f, 1e-4f) << "keeps its velocity from the new place";
 }
 
+// A turned box held in its range by a clamp that writes its angle every frame: the writes that
+// leave it where it is must let it sleep, a real turn and a torque must still move it.
+TEST_F(BodyTest, WritesThatLeaveABodyInPlaceLetItSleep) {
+  SceneObject* o = world.CreateObject("Box");
+  auto* rb = o->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetConstraints(RigidbodyConstraints::FreezePosition | RigidbodyConstraints::FreezeRotationX |
+                     RigidbodyConstraints::FreezeRotationZ);
+  // Scenery moving all the while, as the runners do before the box is shown.
+  SceneObject* mover = Box("Mover", {5, 0, 0}, {1, 1, 1}, false);
+  for (int i = 0; i < 240; ++i) {
+    o->transform().SetLocalEulerAngles({0, 180, 0});
+    mover->transform().Translate({0.01f, 0, 0}, Space::World);
+    Step();
+  }
+  EXPECT_TRUE(rb->IsSleeping()) << "held in place, it settles";
+  EXPECT_EQ(physics.stats().awakeBodies, 0);
+
+  o->transform().SetLocalEulerAngles({0, 170, 0});
+  Step();
+  EXPECT_FALSE(rb->IsSleeping()) << "a write that turns it wakes it";
+  EXPECT_NEAR(o->transform().localEulerAngles().y, 170.0f, 1e-3f);
+
+  Seconds(3.0f);
+  ASSERT_TRUE(rb->IsSleeping());
+  rb->AddTorque({0, 0.5f, 0}, ForceMode::Impulse);
+  Step(5);
+  EXPECT_FALSE(rb->IsSleeping());
+  EXPECT_GT(DeltaAngle(170.0f, o->transform().localEulerAngles().y), 5.0f) << "a torque spins it";
+}
+
+// Scenery moved by its transform must still wake a resting crate it runs into.
+TEST_F(BodyTest, MovedSceneryWakesASleepingCrate) {
+  Ground();
+  Rigidbody* crate = Crate({0, 0.5f, 0});
+  SceneObject* wall = world.CreateObject("Wall");
+  wall->transform().SetPosition({-2, 0.5f, 0});
+  wall->AddComponent<BoxCollider>();
+  Seconds(3.0f);
+  ASSERT_TRUE(crate->IsSleeping());
+  for (int i = 0; i < 100; ++i) {
+    wall->transform().Translate({0.03f, 0, 0}, Space::World);
+    Step();
+  }
+  EXPECT_GT(crate->position().x, 0.5f) << "pushed by the wall";
+}
+
 TEST_F(BodyTest, BodyAddedToAnObstacleAtRunTimeTakesItsCollider) {
   Ground();
   // Added when needed, or made switched off with the obstacle and switched on when needed.

@@ -61,6 +61,26 @@ Mat4 Transform::worldToLocalMatrix() const {
 }
 
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+
+// Follows Recompute's arithmetic for the translation column, so the floats are the same. For
+// finite values the local matrix's translation column is the local position with any -0 turned
+// to +0 (every other term of that column is a product with an exact zero), and the world one is
+// the parent's matrix applied to it, summed in the order the matrix product sums. Anything not
+// finite takes Recompute's own way, whose NaNs this does not try to copy.
+Vec3 Transform::positionWithoutMatrix() const {
+  if (!dirty_) return Vec3(world_[3]);
+  const Vec3& l = localPosition_;
+  const Quat& q = localRotation_;
+  // One test for all seven: a sum of finite values is finite unless it overflows, which only
+  // sends this down Recompute's way.
+  const float sum = l.x + l.y + l.z + q.x + q.y + q.z + q.w;
+  if (sum - sum != 0.0f) return position();
+  const Vec3 c{l.x + 0.0f, l.y + 0.0f, l.z + 0.0f};
+  const Transform* p = parent();
+  if (!p) return c;
+  const Mat4& m = p->localToWorldMatrix();
+  return Vec3(m[0] * c.x + m[1] * c.y + m[2] * c.z + m[3]);
+}
 Quat Transform::rotation() const {
   if (dirty_) Recompute();
   return worldRotation_;

@@ -45,6 +45,11 @@ class Transform {
 
   // ---- world ----
   [[nodiscard]] Vec3 position() const;
+  // The same value as position(), worked out from the parent's matrix and the local position
+  // without building this transform's own world matrix, which stays to be recomputed: for a
+  // transform written and read every frame (a tween along one world axis) that only needs where
+  // it is.
+  [[nodiscard]] Vec3 positionWithoutMatrix() const;
   [[nodiscard]] Quat rotation() const;
   [[nodiscard]] Vec3 lossyScale() const;
   [[nodiscard]] Vec3 eulerAngles() const;

@@ -55,6 +55,9 @@ enum TweenFlag : std::uint16_t {
 // A started tween without any of these takes the plain step of the pass.
 inline constexpr std::uint16_t kGeneralPath =
     kDead | kNested | kOnUpdate | kOnStep | kHasLink | kLooping | kIsSequence;
+// Nor these, a looping one: the pass steps it itself until its last loop ends.
+inline constexpr std::uint16_t kPlainLoopingPath =
+    static_cast<std::uint16_t>(kGeneralPath & ~kLooping);
 
 struct TweenRecord {
   float from[4];

@@ -49,6 +49,17 @@ float TimeInLoop(float position, int k, float duration) {
   return local < ToleranceFor(duration) ? 0.0f : std::min(local, duration);
 }
 
+// Where a tween with loops of `duration` > 0 stands at `position` (>= 0), short of its end:
+// the loop it is in and the time progress through that loop.
+struct LoopPoint {
+  int loop;
+  float progress;
+};
+LoopPoint LoopPointOf(float position, float duration) {
+  const int k = LoopOf(position, duration);
+  return {k, TimeInLoop(position, k, duration) / duration};
+}
+
 }  // namespace
 
 TweenSystem::TweenSystem(World& world) : world_(world) {}
@@ -260,14 +271,16 @@ void TweenSystem::OnTweens() {
     Record& r = records[i];
     const std::uint16_t flags = r.flags;
     const float dt = (flags & kUnscaled) ? unscaled : scaled;
-    // The plain step: a started single-loop tween without callbacks, short of its end.
-    if ((flags & (kGeneralPath | kStarted)) == kStarted) {
+    // The plain step: a started tween without callbacks, short of its end.
+    if ((flags & (kPlainLoopingPath | kStarted)) == kStarted) {
       if (r.life && !r.life->alive) {
         MarkDead(r.slot);
         continue;
       }
       const float p = r.position + dt;
-      if (p < r.duration - kTimeEpsilon) {
+      if (flags & kLooping) {
+        if (StepLooping(r, p)) continue;
+      } else if (p < r.duration - kTimeEpsilon) {
         r.position = p;
         const float e = p > 0.0f ? EaseInside(static_cast<Ease>(r.ease), p / r.duration) : 0.0f;
         if (r.kind == Kind::Floats && r.aux == 1)
@@ -281,6 +294,28 @@ void TweenSystem::OnTweens() {
     Step(r.slot, r.position + dt);
   }
   Compact();
+}
+
+bool TweenSystem::StepLooping(Record& r, float position) {
+  // StepTween's arithmetic for a started tween with several loops or endless ones, no callbacks
+  // and not in a sequence; its end and a loop of no length take the general step.
+  const float d = r.duration;
+  if (!(d > 0.0f)) return false;
+  const int loops = r.loops;
+  const bool endless = loops < 0;
+  const float p = std::max(position, 0.0f);
+  if (!endless && p >= d * static_cast<float>(loops) - kTimeEpsilon) return false;
+  r.position = position;
+  const auto loopType = static_cast<LoopType>(r.loopType);
+  const LoopPoint at = LoopPointOf(p, d);
+  const int k = at.loop;
+  const float t = loopType == LoopType::Yoyo && (k & 1) ? 1.0f - at.progress : at.progress;
+  ApplyValue(r, EaseValue(static_cast<Ease>(r.ease), t),
+             loopType == LoopType::Incremental ? k : 0,
+             [&]() -> Cold& { return cold_[r.slot]; });
+  if (endless && loopType != LoopType::Incremental && k >= 2)
+    r.position -= static_cast<float>(k & ~1) * d;
+  return true;
 }
 
 void TweenSystem::MergePending() {
@@ -361,8 +396,9 @@ void TweenSystem::StepTween(std::uint32_t slot, std::uint32_t generation, float 
     if (done) {
       k = loops - 1;
     } else {
-      k = LoopOf(p, d);
-      t = TimeInLoop(p, k, d) / d;
+      const LoopPoint at = LoopPointOf(p, d);
+      k = at.loop;
+      t = at.progress;
     }
   } else if (!endless) {
     k = loops - 1;  // a zero-length tween is at its end at once; an endless one holds there

@@ -162,6 +162,9 @@ class TweenSystem final : public WorldSystem {
   void MergePending();
   void Step(std::uint32_t slot, float position);
   void StepTween(std::uint32_t slot, std::uint32_t generation, float position);
+  // The pass's own step of a looping tween without callbacks; false when it must take the
+  // general one (it reaches its end, or a loop has no length). Leaves the record as it was then.
+  bool StepLooping(Record& r, float position);
   void StepSequence(std::uint32_t slot, std::uint32_t generation, float position);
   // Drives the timeline from one time to another; false when the sequence ended meanwhile.
   bool DriveTimeline(std::uint32_t slot, std::uint32_t generation, float from, float to);

@@ -131,7 +131,8 @@ void ApplyOther(TweenRecord& r, float e, int k, TweenCold& cold) {
       return;
     case TweenKind::PositionAxis:
     case TweenKind::LocalPositionAxis: {
-      Vec3 p = CurrentPosition(r);
+      Vec3 p = r.kind == TweenKind::PositionAxis ? TransformOf(r).positionWithoutMatrix()
+                                                 : TransformOf(r).localPosition();
       float x = Mix(r.from[0], r.to[0], e);
       if (k != 0) x += static_cast<float>(k) * (r.to[0] - r.from[0]);
       p[r.aux] = x;

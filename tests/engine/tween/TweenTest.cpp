@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -138,6 +139,93 @@ TEST_F(TweenTest, RestartAndIncrementalLoops) {
   EXPECT_TRUE(forever.IsActive());
   Frames(15);
   EXPECT_NEAR(endless, 0.5f, 1e-3f);
+}
+
+TEST_F(TweenTest, LoopingTweensStepTheSameWithOrWithoutCallbacks) {
+  // A looping tween without callbacks takes the pass's own step; one with an update callback
+  // the general one. Both must leave the very same floats every frame, through the turns.
+  struct Case {
+    int loops;
+    LoopType type;
+  };
+  const Case cases[] = {{-1, LoopType::Yoyo},       {-1, LoopType::Restart},
+                        {-1, LoopType::Incremental}, {3, LoopType::Yoyo},
+                        {4, LoopType::Restart},      {3, LoopType::Incremental}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.loops);
+    float plain = 0.25f, watched = 0.25f;
+    int updates = 0;
+    tweens.Field(plain, 1.0f, 0.3f).SetEase(Ease::InOutSine).SetLoops(c.loops, c.type);
+    tweens.Field(watched, 1.0f, 0.3f)
+        .SetEase(Ease::InOutSine)
+        .SetLoops(c.loops, c.type)
+        .OnUpdate([&] { ++updates; });
+    for (int i = 0; i < 100; ++i) {
+      world.Frame(i % 7 == 0 ? 0.05f : kFrame);
+      ASSERT_EQ(plain, watched) << "frame " << i;
+    }
+    EXPECT_GT(updates, 0);
+    tweens.KillAll();
+  }
+}
+
+TEST_F(TweenTest, AWorldAxisTweenWritesWhatTheTransformWouldUnderAnyParent) {
+  // The axis tween reads the world position its own way; it must land on the same floats as
+  // reading and writing through the transform, zeros and negative zeros included.
+  struct Case {
+    bool parented;
+    Vec3 parentPosition;
+    Vec3 parentEuler;
+    Vec3 parentScale;
+    Vec3 start;
+  };
+  const Case cases[] = {
+      {false, {}, {}, {}, {0.2f, -0.0f, -0.0f}},
+      {true, {1.3f, -0.7f, 12.1f}, {0, 0, 0}, {1, 1, 1}, {0.1f, 0.0f, -0.0f}},
+      {true, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {-0.0f, 2.5f, 0.0f}},
+      {true, {-4.2f, 3.3f, 0.9f}, {10, 35, -20}, {1.5f, 0.8f, 2.0f}, {0.3f, -1.1f, 7.7f}},
+      {true, {0.5f, 0.25f, 100.3f}, {0, 90, 0}, {0.3f, 0.3f, 0.3f}, {0.0f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parentEuler.y);
+    Transform& parent = Make("parent", c.parentPosition);
+    parent.SetLocalEulerAngles(c.parentEuler);
+    parent.SetLocalScale(c.parentScale);
+    Transform& a = Make("a");
+    Transform& b = Make("b");
+    if (c.parented) {
+      a.SetParent(&parent);
+      b.SetParent(&parent);
+    }
+    a.SetLocalPosition(c.start);
+    b.SetLocalPosition(c.start);
+    tweens.MoveX(a, 3.0f, 0.4f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    tweens
+        .To(
+            b.gameObject(), [&] { return b.position().x; },
+            [&](float x) {
+              Vec3 p = b.position();
+              p.x = x;
+              b.SetPosition(p);
+            },
+            3.0f, 0.4f)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Yoyo);
+    for (int i = 0; i < 40; ++i) {
+      world.Frame(kFrame);
+      if (i % 5 == 0) {  // now and then a reader cleans both
+        (void)a.position();
+        (void)b.position();
+      }
+      for (int axis = 0; axis < 3; ++axis) {
+        const float av = a.localPosition()[axis], bv = b.localPosition()[axis];
+        ASSERT_TRUE(av == bv && std::signbit(av) == std::signbit(bv))
+            << "frame " << i << " axis " << axis << ": " << av << " vs " << bv;
+      }
+    }
+    tweens.KillAll();
+    for (Transform* t : {&a, &b, &parent}) world.DestroyImmediate(&t->gameObject());
+  }
 }
 
 TEST_F(TweenTest, SpeedBasedDurationComesFromTheDistanceLeftAtTheStart) {

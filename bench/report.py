@@ -117,7 +117,7 @@ def gather(runs, frontend_text):
         first = b.get("first_cpu_ms")
         first_note = f"; first run, parsing its files: {first:.1f} ms" if first is not None else ""
         t.add(g, f"level {idx + 1}: whole level, CPU of the game's thread", cpu, "ms", "< 20 ms", below(cpu, 20),
-              f"{how}; median of {int(b.get('iterations', 5))} runs; wall {b.get('wall_median_ms', seconds(b) * 1e3):.1f} ms; "
+              f"{how}; the median run; wall {b.get('wall_median_ms', seconds(b) * 1e3):.1f} ms; "
               f"{b['game_s']:.1f} game s; won {b['won'] * 100:.0f}% of runs{first_note}")
         game_total += b["game_s"]
         wall_total += seconds(b)

@@ -11,7 +11,10 @@ constexpr std::uint32_t kTransparent = 1;
 constexpr std::uint32_t kCastsShadow = InstanceList::kCastsShadowFlag;
 constexpr std::uint32_t kMirrored = 4;  // a transform of negative determinant turns the winding over
 constexpr std::uint32_t kFlat = 8;
-constexpr std::uint32_t kCoarse = 16;
+constexpr std::uint32_t kLevelShift = 4;
+constexpr std::uint32_t kLevelMask = 3;
+static_assert(GpuMesh::kMaxLevels - 1 <= static_cast<int>(kLevelMask), "the level's bits in the flags");
+int LevelOf(std::uint32_t flags) { return static_cast<int>((flags >> kLevelShift) & kLevelMask); }
 static_assert(sizeof(MeshInstance) == sizeof(float) * 24, "the instance layout the shaders read");
 }  // namespace
 
@@ -34,12 +37,12 @@ void InstanceList::Clear() {
 }
 
 void InstanceList::Add(const GpuMesh* mesh, const void* materialKey, bool transparent,
-                       bool castsShadow, const MeshInstance& instance, bool liesFlat, bool coarse) {
+                       bool castsShadow, const MeshInstance& instance, bool liesFlat, int level) {
   if (!mesh) return;
   const bool mirrored = glm::determinant(glm::mat3(instance.model)) < 0.0f;
   const std::uint32_t flags = (transparent ? kTransparent : 0u) | (castsShadow ? kCastsShadow : 0u) |
                               (mirrored ? kMirrored : 0u) | (liesFlat && !transparent ? kFlat : 0u) |
-                              (coarse ? kCoarse : 0u);
+                              (static_cast<std::uint32_t>(std::clamp(level, 0, mesh->levelCount - 1)) << kLevelShift);
   items_.push_back({mesh, materialKey, flags, static_cast<std::uint32_t>(instances_.size())});
   instances_.push_back(instance);
 }
@@ -67,8 +70,7 @@ void InstanceList::Prepare(const Vec3& eye) {
   }
   triangles_ = 0;
   for (const Group& g : groups_)
-    triangles_ += static_cast<std::size_t>(((g.flags & kCoarse) ? g.mesh->lodIndexCount : g.mesh->indexCount) / 3) *
-                  g.count;
+    triangles_ += static_cast<std::size_t>(g.mesh->level(LevelOf(g.flags)).indexCount / 3) * g.count;
   std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
     const bool at = (a.flags & kTransparent) != 0, bt = (b.flags & kTransparent) != 0;
     if (at != bt) return bt;
@@ -90,15 +92,14 @@ void InstanceList::Prepare(const Vec3& eye) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sorted_.data());
 }
 
-void InstanceList::DrawGroups(std::uint32_t mask, std::uint32_t want, bool coarse) const {
+void InstanceList::DrawGroups(std::uint32_t mask, std::uint32_t want, bool coarsest) const {
   for (const Group& g : groups_) {
     if ((g.flags & mask) != want) continue;
     ApplyFaceCulling(g.mesh->sides, (g.flags & kMirrored) != 0);
     MeshCache::PointInstances(*g.mesh, buffer_, static_cast<std::size_t>(g.first) * sizeof(MeshInstance));
-    const bool lod = coarse || (g.flags & kCoarse) != 0;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lod ? g.mesh->lodIbo : g.mesh->ibo);
-    glDrawElementsInstanced(GL_TRIANGLES, lod ? g.mesh->lodIndexCount : g.mesh->indexCount, GL_UNSIGNED_INT,
-                            nullptr, static_cast<GLsizei>(g.count));
+    const MeshLevel& level = g.mesh->level(coarsest ? g.mesh->coarsestLevel() : LevelOf(g.flags));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, level.ibo);
+    glDrawElementsInstanced(GL_TRIANGLES, level.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);

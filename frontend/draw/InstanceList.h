@@ -25,9 +25,9 @@ class InstanceList {
   void Clear();
   // `materialKey` groups instances that share a material (any stable identity). `liesFlat` marks
   // a level surface things stand on (the ground, the track, a mat on it).
-  // `coarse` draws the mesh's coarse copy (MeshLod) in the camera's passes too.
+  // `level` is the mesh's level of detail (MeshLod) the camera's passes draw it at.
   void Add(const GpuMesh* mesh, const void* materialKey, bool transparent, bool castsShadow,
-           const MeshInstance& instance, bool liesFlat = false, bool coarse = false);
+           const MeshInstance& instance, bool liesFlat = false, int level = 0);
   // Sorts into groups and uploads the instance buffer; call once before the passes. Opaque
   // groups draw nearest first (the depth test then spares shading what they hide), then the
   // level surfaces, the highest first; transparent ones farthest first.
@@ -35,7 +35,7 @@ class InstanceList {
   // Draws the opaque (or the transparent) groups with the shader already in use.
   void DrawOpaque() const;
   void DrawTransparent() const;
-  // The casters, each as its coarse copy: a shadow shows no more than the outline.
+  // The casters, each as its coarsest copy: a shadow shows no more than the outline.
   void DrawShadowCasters() const;
 
   static constexpr std::uint32_t kCastsShadowFlag = 2;
@@ -56,7 +56,7 @@ class InstanceList {
   struct Item {
     const GpuMesh* mesh;
     const void* material;
-    std::uint32_t flags;  // bit 0 transparent, bit 1 casts shadow, bit 2 mirrored, bit 3 lies flat, bit 4 coarse
+    std::uint32_t flags;  // bit 0 transparent, bit 1 casts shadow, bit 2 mirrored, bit 3 lies flat, bits 4-5 level
     std::uint32_t index;  // into instances_
   };
   struct Group {
@@ -67,7 +67,7 @@ class InstanceList {
     float distance;  // of its nearest instance's centre from the eye
     float top;       // the highest instance's centre
   };
-  void DrawGroups(std::uint32_t mask, std::uint32_t want, bool coarse) const;
+  void DrawGroups(std::uint32_t mask, std::uint32_t want, bool coarsest) const;
 
   std::vector<Item> items_;
   std::vector<MeshInstance> instances_;

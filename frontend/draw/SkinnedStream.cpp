@@ -55,9 +55,9 @@ void SkinnedStream::Upload() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
 }
 
-void SkinnedStream::Bind(const GpuMesh& mesh, std::uint32_t first, bool coarse) const {
+void SkinnedStream::Bind(const GpuMesh& mesh, std::uint32_t first, int level) const {
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, coarse ? mesh.lodIbo : mesh.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.level(level).ibo);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const std::size_t base = static_cast<std::size_t>(first) * sizeof(Vertex);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(base));

@@ -31,8 +31,8 @@ class SkinnedStream {
   void Upload();
   // Binds the stream's vertex array for drawing `mesh` posed from `first`. The per-instance
   // attributes (3..8) are not arrays here: the caller sets them as constants.
-  // `coarse` binds the mesh's coarse copy's indices (MeshLod) instead of its own.
-  void Bind(const GpuMesh& mesh, std::uint32_t first, bool coarse = false) const;
+  // `level` is the mesh's level of detail whose indices are bound (MeshLod).
+  void Bind(const GpuMesh& mesh, std::uint32_t first, int level = 0) const;
 
   [[nodiscard]] std::size_t vertexCount() const { return vertices_.size(); }
 

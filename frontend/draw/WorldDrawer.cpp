@@ -128,11 +128,10 @@ void WorldDrawer::SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec
   glUniform4fv(lit.shadowRect, 1, &shadowRect_[0]);
 }
 
-bool WorldDrawer::SeenCoarse(const Vec3& centre, float radius) const {
-  if (pixelsPerUnit_ <= 0.0f) return false;
-  const float pixels = orthographic_ ? radius * pixelsPerUnit_
-                                     : radius * pixelsPerUnit_ / std::max(glm::length(centre - viewer_), 1e-3f);
-  return pixels < kCoarseBelowPixels;
+int WorldDrawer::LevelSeen(const GpuMesh& mesh, const Vec3& centre, float scale) const {
+  if (pixelsPerUnit_ <= 0.0f || mesh.levelCount < 2 || scale <= 0.0f) return 0;
+  const float pixels = orthographic_ ? pixelsPerUnit_ : pixelsPerUnit_ / std::max(glm::length(centre - viewer_), 1e-3f);
+  return mesh.LevelFor(kLevelStrayPixels / (pixels * scale));
 }
 
 void WorldDrawer::DrawSkinned(bool transparent, bool shadowPass) const {
@@ -142,12 +141,12 @@ void WorldDrawer::DrawSkinned(bool transparent, bool shadowPass) const {
   for (GLuint a = 3; a <= 6; ++a) glVertexAttrib4fv(a, kIdentity[a - 3]);
   for (const SkinnedDraw& d : skinned_) {
     if (d.transparent != transparent) continue;
-    const bool coarse = shadowPass || d.coarse;
-    skinnedStream_.Bind(*d.mesh, d.firstVertex, coarse);
+    const int level = shadowPass ? d.mesh->coarsestLevel() : d.level;
+    skinnedStream_.Bind(*d.mesh, d.firstVertex, level);
     ApplyFaceCulling(d.mesh->sides, d.mirrored);
     glVertexAttrib4fv(7, &d.color[0]);
     glVertexAttrib4fv(8, &d.emission[0]);
-    glDrawElements(GL_TRIANGLES, coarse ? d.mesh->lodIndexCount : d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, d.mesh->level(level).indexCount, GL_UNSIGNED_INT, nullptr);
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
@@ -239,7 +238,7 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   stats_.skinned += skinned_.size();
   stats_.triangles += instances_.triangleCount();
   for (const SkinnedDraw& d : skinned_)
-    stats_.triangles += static_cast<std::size_t>((d.coarse ? d.mesh->lodIndexCount : d.mesh->indexCount) / 3);
+    stats_.triangles += static_cast<std::size_t>(d.mesh->level(d.level).indexCount / 3);
   stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
 
   batch_.Draw(viewProj);

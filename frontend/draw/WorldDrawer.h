@@ -44,9 +44,10 @@ class WorldDrawer {
  public:
   // Half the side of the sun's square view, metres: the shadow map covers 2 x this.
   static constexpr float kShadowExtent = 16.0f;
-  // A part whose bounds' radius shows fewer pixels than this is drawn as its coarse copy: the
+  // A part is drawn at its coarsest level of detail whose surface strays less than this many
+  // pixels from the full mesh's where it is shown: the runner seen from the chase camera, the
   // rival far down the track, the reference doll in the corner. Nearer, the full mesh.
-  static constexpr float kCoarseBelowPixels = 14.0f;
+  static constexpr float kLevelStrayPixels = 0.75f;
 
   WorldDrawer();
   ~WorldDrawer();
@@ -78,7 +79,7 @@ class WorldDrawer {
     bool transparent;
     bool mirrored;
     Vec3 boundsMin, boundsMax;  // of the posed vertices, world space
-    bool coarse;                // drawn as its coarse copy in the camera's passes too
+    int level;                  // of detail, in the camera's passes
   };
   struct Lit {
     ShaderProgram program;
@@ -107,9 +108,9 @@ class WorldDrawer {
   // The gathered lists with the lit program in use and depth testing on: opaque instances and
   // skinned draws, then the transparent ones blended without writing depth.
   void DrawLists() const;
-  // Whether a part of `radius` about `centre` shows so few pixels across that its coarse copy
-  // looks the same.
-  [[nodiscard]] bool SeenCoarse(const Vec3& centre, float radius) const;
+  // The level of detail of `mesh` to draw about `centre` in the pass, the mesh scaled by
+  // `scale` into the world.
+  [[nodiscard]] int LevelSeen(const GpuMesh& mesh, const Vec3& centre, float scale) const;
   void SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec3& eye, const Color& fog,
                       float farClip) const;
 

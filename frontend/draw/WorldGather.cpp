@@ -42,11 +42,13 @@ bool LiesFlat(const Mat4& model, const GpuMesh& mesh) {
   return std::abs(normal.y) > 0.7f;
 }
 
-// The world-space radius of the mesh's bounds under `model`.
-float Radius(const Mat4& model, const GpuMesh& mesh) {
-  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-  return glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale;
+// The largest stretch `model` gives the mesh.
+float Scale(const Mat4& model) {
+  return std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
 }
+
+// The world-space radius of the mesh's bounds under `model`.
+float Radius(const Mat4& model, const GpuMesh& mesh) { return glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * Scale(model); }
 
 }  // namespace
 
@@ -96,7 +98,7 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings& s) {
       const bool casts = !transparent && !flat && Radius(inst.model, *gpu) >= 2.0f * texel;
       const Vec3 centre = Vec3(inst.model * Vec4((gpu->boundsMin + gpu->boundsMax) * 0.5f, 1.0f));
       instances_.Add(gpu, r.sharedMaterial(0), transparent, casts, inst, flat,
-                     SeenCoarse(centre, Radius(inst.model, *gpu)));
+                     LevelSeen(*gpu, centre, Scale(inst.model)));
       return;
     }
     case RendererKind::SkinnedMeshRenderer: {
@@ -121,9 +123,12 @@ void WorldDrawer::AddRenderer(Renderer& r, const FrameSettings& s) {
         }
         const std::uint32_t first = skinnedStream_.Add(*gpu, boneScratch_);
         const Vec3 lo = skinnedStream_.lastMin(), hi = skinnedStream_.lastMax();
+        // The posed mesh's size against its bind pose's is the scale its bones gave it.
+        const float bindSize = glm::length(gpu->boundsMax - gpu->boundsMin);
+        const float scale = bindSize > 0.0f ? glm::length(hi - lo) / bindSize : 1.0f;
         skinned_.push_back({gpu, first, ToVec(base), ToVec(emission), transparent,
                             glm::determinant(glm::mat3(boneScratch_[0])) < 0.0f, lo, hi,
-                            SeenCoarse((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f)});
+                            LevelSeen(*gpu, (lo + hi) * 0.5f, scale)});
         return;
       }
       // Without bones to pose it, the mesh is drawn as it was modelled, where the renderer is.

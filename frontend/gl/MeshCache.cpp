@@ -16,9 +16,8 @@ struct GpuVertex {
   Vec3 normal;
 };
 constexpr std::size_t kInstanceStride = sizeof(float) * 24;  // model matrix, colour, emission
-// Meshes of fewer triangles are drawn as they are everywhere; the coarse copy's grid.
+// Meshes of fewer triangles are drawn as they are everywhere.
 constexpr std::size_t kLodMinTriangles = 64;
-constexpr int kLodCells = 6;
 }  // namespace
 
 MeshCache::~MeshCache() {
@@ -28,10 +27,12 @@ MeshCache::~MeshCache() {
 void MeshCache::Release(GpuMesh& gpu) {
   if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
   if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
-  if (gpu.lodIbo && gpu.lodIbo != gpu.ibo) glDeleteBuffers(1, &gpu.lodIbo);
+  for (int i = 1; i < gpu.levelCount; ++i) glDeleteBuffers(1, &gpu.levels[static_cast<std::size_t>(i)].ibo);
   if (gpu.ibo) glDeleteBuffers(1, &gpu.ibo);
-  gpu.vao = gpu.vbo = gpu.ibo = gpu.lodIbo = 0;
-  gpu.indexCount = gpu.lodIndexCount = 0;
+  gpu.vao = gpu.vbo = gpu.ibo = 0;
+  gpu.indexCount = 0;
+  gpu.levels = {};
+  gpu.levelCount = 0;
   gpu.bindPose.clear();
   gpu.bindPose.shrink_to_fit();
 }
@@ -114,18 +115,21 @@ bool MeshCache::Upload(GpuMesh& gpu, const MeshGeometry& g) {
   }
   glBindVertexArray(0);
   gpu.indexCount = static_cast<int>(idx.size());
-  gpu.lodIbo = gpu.ibo;
-  gpu.lodIndexCount = gpu.indexCount;
-  if (idx.size() >= kLodMinTriangles * 3) {
-    const std::vector<std::uint32_t> lod = ClusterIndices(positions, normals, idx, kLodCells);
-    if (!lod.empty() && lod.size() * 10 <= idx.size() * 7) {
-      glGenBuffers(1, &gpu.lodIbo);
+  gpu.levels[0] = {gpu.ibo, gpu.indexCount, 0.0f};
+  gpu.levelCount = 1;
+  // Flat-shaded meshes keep a vertex per corner, so no edge of theirs could collapse; they are
+  // the low-poly props that need no copies.
+  if (smooth && idx.size() >= kLodMinTriangles * 3) {
+    for (LevelIndices& lod : SimplifiedLevels(positions, normals, idx, GpuMesh::kMaxLevels - 1)) {
+      MeshLevel& level = gpu.levels[static_cast<std::size_t>(gpu.levelCount++)];
+      glGenBuffers(1, &level.ibo);
       // Filled through a target no vertex array keeps, and bound as indices when drawn.
-      glBindBuffer(GL_COPY_WRITE_BUFFER, gpu.lodIbo);
-      glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(lod.size() * sizeof(std::uint32_t)),
-                   lod.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_COPY_WRITE_BUFFER, level.ibo);
+      glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(lod.indices.size() * sizeof(std::uint32_t)),
+                   lod.indices.data(), GL_STATIC_DRAW);
       glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-      gpu.lodIndexCount = static_cast<int>(lod.size());
+      level.indexCount = static_cast<int>(lod.indices.size());
+      level.error = lod.error;
     }
   }
   if (gpu.skinned) gpu.bindPose = std::move(verts);

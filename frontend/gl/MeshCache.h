@@ -1,6 +1,8 @@
 #pragma once
 // Meshes on the GPU, uploaded once: the first draw of a mesh uploads its vertices, later frames
 // only look it up. A mesh whose geometry was rebuilt (a new revision) is uploaded again, once.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -30,15 +32,24 @@ struct SkinVertex {
   Vec4 weights{1, 0, 0, 0};
 };
 
+// One level of detail: indices over the mesh's vertices, and how far its surface strays from
+// the full mesh's (mesh units; 0 for the full mesh).
+struct MeshLevel {
+  unsigned ibo = 0;
+  int indexCount = 0;
+  float error = 0.0f;
+};
+
 struct GpuMesh {
+  static constexpr int kMaxLevels = 4;
   unsigned vao = 0;
   unsigned vbo = 0;
   unsigned ibo = 0;
   int indexCount = 0;
-  // The coarse copy's indices over the same vertices (MeshLod); the mesh's own when it has
-  // too few triangles to be made coarser.
-  unsigned lodIbo = 0;
-  int lodIndexCount = 0;
+  // levels[0] is the mesh itself (ibo, indexCount); the rest are its coarser copies (MeshLod),
+  // coarsest last. A mesh too plain to be made coarser has only the first.
+  std::array<MeshLevel, kMaxLevels> levels{};
+  int levelCount = 0;
   bool skinned = false;
   std::uint64_t revision = 0;
   Vec3 boundsMin{0.0f};
@@ -47,6 +58,17 @@ struct GpuMesh {
   // Skinned meshes: the uploaded vertices in their bind pose, in the order the indices use, for
   // posing on the CPU (SkinnedStream).
   std::vector<SkinVertex> bindPose;
+
+  // The coarsest level whose surface strays no more than `error` (mesh units) from the mesh's.
+  [[nodiscard]] int LevelFor(float error) const {
+    int level = 0;
+    while (level + 1 < levelCount && levels[static_cast<std::size_t>(level + 1)].error <= error) ++level;
+    return level;
+  }
+  [[nodiscard]] const MeshLevel& level(int i) const {
+    return levels[static_cast<std::size_t>(std::clamp(i, 0, std::max(levelCount - 1, 0)))];
+  }
+  [[nodiscard]] int coarsestLevel() const { return std::max(levelCount - 1, 0); }
 };
 
 class MeshCache {

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/content/ReferencePaths.h"
 #include "engine/content/ResourceLibrary.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -500,16 +501,29 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
       if (!v.is_array()) return wrong("an array");
       const Json::array_t& items = v.get_ref<const Json::array_t&>();
       f.array->resize(f.ptr, items.size());
-      bool ok = true;
+      // A list of plain references the pass has resolved whole before (every renderer of a
+      // character names the same bones) is copied from what it found then.
+      std::uint32_t list = ReferencePaths::kNone;
+      RefScope::PathCache* const cache = ctx_.scope.allowRefs ? ctx_.scope.resolved : nullptr;
+      if (cache && !items.empty())
+        if (SceneObject* const* known = cache->ListOf(&v, list); known && CopyObjectList(f, known, items.size()))
+          return true;
+      bool ok = true, whole = list != ReferencePaths::kNone;
       const std::size_t base = path.size();
       for (std::size_t i = 0; i < items.size(); ++i) {
         const FieldRef element = f.array->element(f.ptr, i);
         // Lists of bones are most of a scene's references: the usual form is set without naming
         // the element in the path, which only a report needs.
         if (element.kind == FieldKind::ObjectRef && ReadPlainObjectRef(element, items[i])) continue;
+        whole = false;
         path += IndexText(i);
         ok = Read(element, items[i], path) && ok;
         path.resize(base);
+      }
+      if (whole) {
+        SceneObject** kept = cache->KeepList(list, items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+          kept[i] = static_cast<Ref<SceneObject>*>(f.array->element(f.ptr, i).ptr)->get();
       }
       return ok;
     }
@@ -546,6 +560,19 @@ SceneObject* FieldReader::ResolveRefObject(const Json& v, const std::string& pat
   if (!obj && target.starts_with('/') && !ctx_.scope.checkAbsolute) return nullptr;
   if (!obj) Report(IssueKind::DanglingRef, path, fmt::format("no object at '{}'", target));
   return obj;
+}
+
+bool FieldReader::CopyObjectList(const FieldRef& f, SceneObject* const* objects, std::size_t n) {
+  // The list was kept from an array of object references; a field of another element type
+  // reads the array its own way.
+  if (f.array == &ArrayMetaFor<Ref<SceneObject>>::Get()) {
+    auto& refs = *static_cast<std::vector<Ref<SceneObject>>*>(f.ptr);
+    for (std::size_t i = 0; i < n; ++i) refs[i] = objects[i];
+    return true;
+  }
+  if (f.array->element(f.ptr, 0).kind != FieldKind::ObjectRef) return false;
+  for (std::size_t i = 0; i < n; ++i) *static_cast<Ref<SceneObject>*>(f.array->element(f.ptr, i).ptr) = objects[i];
+  return true;
 }
 
 bool FieldReader::ReadPlainObjectRef(const FieldRef& f, const Json& v) {

@@ -62,6 +62,9 @@ class FieldReader {
   // {"ref": "path"} naming an object that exists, set without a report's field path; false
   // (nothing set, nothing reported) for any other value, which the full read then takes.
   bool ReadPlainObjectRef(const FieldRef& f, const Json& v);
+  // Sets the `n` elements of an array field (resized to `n`) to a list of objects resolved
+  // earlier in the pass; false, nothing set, when its elements are not object references.
+  bool CopyObjectList(const FieldRef& f, SceneObject* const* objects, std::size_t n);
   bool ReadComponentRef(const FieldRef& f, const Json& v, const std::string& path);
   bool ReadHandlers(const FieldRef& f, const Json& v, std::string& path);
   SceneObject* ResolveRefObject(const Json& v, const std::string& path, bool allowComponentKeys);

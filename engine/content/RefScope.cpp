@@ -62,9 +62,24 @@ SceneObject** RefScope::PathCache::SlotOf(std::string_view path) {
   return number == ReferencePaths::kNone ? nullptr : &byNumber_[number];
 }
 
+SceneObject* const* RefScope::PathCache::ListOf(const Json* array, std::uint32_t& number) const {
+  number = paths_ ? paths_->FindList(array) : ReferencePaths::kNone;
+  if (number == ReferencePaths::kNone || listAt_[number] == 0) return nullptr;
+  return listObjects_.data() + (listAt_[number] - 1);
+}
+
+SceneObject** RefScope::PathCache::KeepList(std::uint32_t number, std::size_t n) {
+  const std::size_t at = listObjects_.size();
+  listObjects_.resize(at + n);
+  listAt_[number] = static_cast<std::uint32_t>(at + 1);
+  return listObjects_.data() + at;
+}
+
 void RefScope::PathCache::Clear(const ReferencePaths* paths) {
   paths_ = paths;
   byNumber_.assign(paths ? paths->size() : 0, nullptr);
+  listAt_.assign(paths ? paths->listCount() : 0, 0);
+  listObjects_.clear();
   used_ = 0;
   if (++pass_ != 0) return;
   // The pass number wrapped: forget every entry's.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/content/Json.h"
+
 namespace dd {
 
 class ReferencePaths;
@@ -42,6 +44,13 @@ struct RefScope {
     void Insert(std::string_view path, std::size_t hash, SceneObject* object);
     [[nodiscard]] std::size_t size() const { return used_; }
 
+    // The objects of one of the document's lists of plain references (ReferencePaths), when the
+    // pass has resolved that list whole before; null otherwise. `number` is the list's number,
+    // kNone for an array the document was not compiled with.
+    [[nodiscard]] SceneObject* const* ListOf(const Json* array, std::uint32_t& number) const;
+    // Room for the `n` objects of list `number`, resolved whole; valid until the next call.
+    [[nodiscard]] SceneObject** KeepList(std::uint32_t number, std::size_t n);
+
    private:
     struct Entry {
       const char* text = nullptr;
@@ -53,6 +62,8 @@ struct RefScope {
     void Grow();
     const ReferencePaths* paths_ = nullptr;
     std::vector<SceneObject*> byNumber_;
+    std::vector<std::uint32_t> listAt_;  // by list number: 1 + where its objects start, 0: none yet
+    std::vector<SceneObject*> listObjects_;
     std::vector<Entry> entries_;
     std::size_t used_ = 0;
     std::uint32_t pass_ = 1;

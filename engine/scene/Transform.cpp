@@ -48,7 +48,7 @@ const Mat4& Transform::localToWorldMatrix() const {
   if (dirty_) Recompute();
   return world_;
 }
-Mat4 Transform::worldToLocalMatrix() const {
+const Mat4& Transform::worldToLocalMatrix() const {
   // Reading the world matrix leaves this transform and its ancestors clean, so any later change
   // to one of them reaches this one's changeVersion_ and the kept inverse is made again.
   const Mat4& world = localToWorldMatrix();

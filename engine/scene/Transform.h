@@ -58,7 +58,9 @@ class Transform {
   void SetEulerAngles(const Vec3& degrees);
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
   [[nodiscard]] const Mat4& localToWorldMatrix() const;
-  [[nodiscard]] Mat4 worldToLocalMatrix() const;
+  // Kept with the transform until it or an ancestor changes: a caller that holds the reference
+  // across a change reads the new inverse once it asks again.
+  [[nodiscard]] const Mat4& worldToLocalMatrix() const;
 
   [[nodiscard]] Vec3 forward() const { return rotation() * kVec3Forward; }
   [[nodiscard]] Vec3 right() const { return rotation() * kVec3Right; }

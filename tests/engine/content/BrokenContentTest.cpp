@@ -172,6 +172,25 @@ TEST_F(BrokenContentTest, GameValidatorsReportCrossFieldRules) {
   EXPECT_TRUE(logs.Contains("must not be negative"));
 }
 
+// Which validators apply to a type is worked out once per type: a validator registered later, or
+// a table cleared and filled again to the same length, must still be what runs.
+TEST_F(BrokenContentTest, ValidatorsFollowTheTableAsItChanges) {
+  SceneObject* obj = world.CreateObject("O");
+  auto* target = obj->AddComponent<Target>();
+  ContentDiagnostics diag(false);
+  std::string ran;
+  RegisterValidator("Target", [&](Component&, ValidatorReport&) { ran += "a"; });
+  ComponentValidators::Run(*target, diag, "o.json");
+  RegisterValidator("Everything", [&](Component&, ValidatorReport&) { ran += "x"; });
+  RegisterValidator("Target", [&](Component&, ValidatorReport&) { ran += "b"; });
+  ComponentValidators::Run(*target, diag, "o.json");
+  EXPECT_EQ(ran, "aab");
+  ComponentValidators::ClearForTests();
+  RegisterValidator("Everything", [&](Component&, ValidatorReport&) { ran += "x"; });
+  ComponentValidators::Run(*target, diag, "o.json");
+  EXPECT_EQ(ran, "aab");
+}
+
 TEST_F(BrokenContentTest, DataAssetsAndTheBuildListAreChecked) {
   WriteFile("recipes/bad", R"({"type": "Recipe", "Height": "tall", "Colour": [1, 0], "Extra": 1})");
   WriteFile("recipes/unknown", R"({"type": "Potion"})");

@@ -110,6 +110,50 @@ TEST_F(TemplateTest, EveryCopyResolvesItsOwnReferences) {
   }
 }
 
+// Equal lists of references (every renderer of a character names the same bones) are resolved
+// once a pass and copied to the rest: each copy of the template, and a nested template writing
+// the same list, still gets its own objects, and a list with a missing object is read and
+// reported element by element wherever it appears.
+TEST_F(TemplateTest, EqualReferenceListsNameTheirOwnObjects) {
+  const char* bones = R"("Objs": [{"ref": "Hips"}, {"ref": "Hips/Spine"}])";
+  const char* broken = R"("Objs": [{"ref": "Hips"}, {"ref": "Gone"}])";
+  WriteFile("limb", std::string(R"({"name": "Limb", "components": [{"type": "Everything", )") + bones +
+                        R"(}], "children": [{"name": "Hips", "children": [{"name": "Spine"}]}]})");
+  std::string doll = R"({"name": "Doll", "children": [{"name": "Hips", "children": [{"name": "Spine"}]})";
+  for (const char* name : {"A", "B"})
+    doll += std::string(R"(, {"name": ")") + name + R"(", "components": [{"type": "Everything", )" + bones + "}]}";
+  for (const char* name : {"C", "D"})
+    doll += std::string(R"(, {"name": ")") + name + R"(", "components": [{"type": "Everything", )" + broken + "}]}";
+  doll += R"(, {"template": "limb", "name": "L"}]})";
+  WriteFile("doll", doll);
+
+  LogCapture logs;
+  SceneObject* first = Instantiate(world, "doll");
+  EXPECT_EQ(logs.Count(LogLevel::Warn), 2) << "C and D each report their missing object";
+  SceneObject* second = Instantiate(world, "doll");
+  for (SceneObject* d : {first, second}) {
+    ASSERT_NE(d, nullptr);
+    for (const char* name : {"A", "B"}) {
+      const auto& objs = d->Find(name)->GetComponent<Everything>()->Objs;
+      ASSERT_EQ(objs.size(), 2u);
+      EXPECT_EQ(objs[0].get(), d->Find("Hips"));
+      EXPECT_EQ(objs[1].get(), d->Find("Hips/Spine"));
+    }
+    for (const char* name : {"C", "D"}) {
+      const auto& objs = d->Find(name)->GetComponent<Everything>()->Objs;
+      ASSERT_EQ(objs.size(), 2u);
+      EXPECT_EQ(objs[0].get(), d->Find("Hips"));
+      EXPECT_FALSE(objs[1]);
+    }
+    const auto& limb = d->Find("L")->GetComponent<Everything>()->Objs;
+    ASSERT_EQ(limb.size(), 2u);
+    EXPECT_EQ(limb[0].get(), d->Find("L/Hips"));
+    EXPECT_EQ(limb[1].get(), d->Find("L/Hips/Spine"));
+  }
+  EXPECT_NE(first->Find("A")->GetComponent<Everything>()->Objs[0].get(),
+            second->Find("A")->GetComponent<Everything>()->Objs[0].get());
+}
+
 TEST_F(TemplateTest, ParsedTemplatesAreCachedPerPath) {
   ResourceLibrary& lib = ResourceLibrary::Global();
   const auto before = lib.stats();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 
 namespace dd {
 
@@ -32,6 +33,8 @@ void AnimatorBinding::Bind(SceneObject& root, const AnimatorController& controll
                            std::vector<AnimatorBoneRest>& rest) {
   bound_ = true;
   controller_ = &controller;
+  world_ = &root.world();
+  bonesFound_ = false;
   keys_.clear();
   bones_.clear();
   samplers_.assign(controller.clips.size(), nullptr);
@@ -218,6 +221,16 @@ void AnimatorBinding::Apply(const Pose& pose) const {
   }
 }
 
+void AnimatorBinding::FindBoneTransforms() const {
+  boneTransforms_.resize(bones_.size());
+  for (std::size_t i = 0; i < bones_.size(); ++i) {
+    SceneObject* obj = bones_[i].object.get();
+    boneTransforms_[i] = obj ? &obj->transform() : nullptr;
+  }
+  bonesAt_ = world_->structureVersion();
+  bonesFound_ = true;
+}
+
 bool AnimatorBinding::PlayAlone(int clipIndex, float clipTime, float weight) const {
   // The held values were made at weight 1.
   if (weight != 1.0f || clipIndex < 0 || static_cast<std::size_t>(clipIndex) >= alone_.size())
@@ -225,12 +238,14 @@ bool AnimatorBinding::PlayAlone(int clipIndex, float clipTime, float weight) con
   const AloneClip& plan = alone_[static_cast<std::size_t>(clipIndex)];
   const ClipSampler* sampler = samplers_[static_cast<std::size_t>(clipIndex)].get();
   if (!sampler || plan.bones.size() != bones_.size()) return false;
+  if (!bonesFound_ || bonesAt_ != world_->structureVersion()) FindBoneTransforms();
   const Bone* bone = bones_.data();
+  Transform* const* transform = boneTransforms_.data();
   for (const AloneBone& ab : plan.bones) {
     const Bone& b = *bone++;
-    SceneObject* obj = b.object.get();
-    if (!obj) continue;
-    Transform& t = obj->transform();
+    Transform* const found = *transform++;
+    if (!found) continue;
+    Transform& t = *found;
     const std::uint8_t writes = ab.writes;
     if (writes & kSum) {
       BonePose bp = kEmptyBonePose;

@@ -17,6 +17,8 @@ namespace dd {
 
 class SceneObject;
 class Component;
+class Transform;
+class World;
 
 // A bone's rest pose as the animator captured it (or as content authored it). Kept as a field of
 // the animator so that a copy of a doll made mid-animation rests where the original rests.
@@ -118,6 +120,14 @@ class AnimatorBinding {
     std::vector<int> tracks;  // the clip's track indices, grouped by bone, in the clip's order
   };
   void PlanAlone(int clip);
+  // The bones' transforms (null for a bone that is gone) as of the world's structure version
+  // `bonesAt_`: a bone can only go with a change of the tree's shape, so a clip playing alone
+  // asks each bone's Ref only after one.
+  void FindBoneTransforms() const;
+  const World* world_ = nullptr;
+  mutable std::vector<Transform*> boneTransforms_;
+  mutable std::uint64_t bonesAt_ = 0;
+  mutable bool bonesFound_ = false;
   std::vector<AloneClip> alone_;                  // [clip]
   std::vector<std::vector<Receiver>> receivers_;  // [clip][event]
 };

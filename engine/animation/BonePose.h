@@ -47,4 +47,13 @@ inline void FinishTurn(BonePose& b) {
   b.rotationWeight = 1.0f;
 }
 
+// AddTurn of `q` at weight 1 to an empty pose, then FinishTurn, in the steps they take there: the
+// sum's dot with the empty start is never below 0 and its weight is exactly 1, so nothing rests.
+inline Quat AloneTurn(const Quat& q) {
+  Quat r = kEmptyBonePose.rotation;
+  r += q * 1.0f;
+  const float len = glm::length(r);
+  return len > 1e-6f ? r / len : kQuatIdentity;
+}
+
 }  // namespace dd

@@ -91,6 +91,11 @@ ClipSampler::ClipSampler(std::shared_ptr<const AnimationClip> clip) : clip_(std:
 const ClipSampler::Track& ClipSampler::Sample(std::size_t i, float clipTime) const {
   const Track& s = tracks_[i];
   if (s.constant || (s.sampled && s.sampledAt == clipTime)) return s;
+  Take(s, i, clipTime);
+  return s;
+}
+
+void ClipSampler::Take(const Track& s, std::size_t i, float clipTime) const {
   const AnimationTrack& t = clip_->tracks[i];
   s.sampled = true;
   s.sampledAt = clipTime;
@@ -103,24 +108,20 @@ const ClipSampler::Track& ClipSampler::Sample(std::size_t i, float clipTime) con
     s.sample[static_cast<int>(a)] = v;
     // What EulerSkippingZeros makes of it: the one turn, the others being the identity.
     if (s.turns) s.sampleRotation = glm::angleAxis(v * kDeg2Rad, kUnitAxes[a]);
-    return s;
+    return;
   }
   s.sample = Vec3{s.zero[0] ? 0.0f : t.x.Evaluate(clipTime, s.cursors[0]),
                   s.zero[1] ? 0.0f : t.y.Evaluate(clipTime, s.cursors[1]),
                   s.zero[2] ? 0.0f : t.z.Evaluate(clipTime, s.cursors[2])};
   if (s.turns) s.sampleRotation = EulerSkippingZeros(s.sample, s.zero);
-  return s;
 }
 
 const Quat& ClipSampler::PosedTurn(std::size_t i, float clipTime, const Quat& rest) const {
   const Track& s = tracks_[i];
-  if (!s.constant && !(s.sampled && s.sampledAt == clipTime)) Sample(i, clipTime);
+  if (!s.constant && !(s.sampled && s.sampledAt == clipTime)) Take(s, i, clipTime);
   if (!s.aloneMade) {
     // The track all its bone's turn at full weight, made a rotation as a pose's End makes it.
-    BonePose bp = kEmptyBonePose;
-    AddTurn(bp, s.turn(), 1.0f);
-    FinishTurn(bp);
-    s.alone = bp.rotation;
+    s.alone = AloneTurn(s.turn());
     s.aloneMade = true;
   }
   if (!s.posedMade || !SameBits(s.posedRest, rest)) {

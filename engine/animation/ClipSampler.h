@@ -59,6 +59,9 @@ class ClipSampler {
   const Quat& PosedTurn(std::size_t i, float clipTime, const Quat& rest) const;
 
  private:
+  // Samples track `i` (`s`) at `clipTime`.
+  void Take(const Track& s, std::size_t i, float clipTime) const;
+
   std::shared_ptr<const AnimationClip> clip_;
   std::vector<Track> tracks_;
 };

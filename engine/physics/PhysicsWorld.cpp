@@ -227,12 +227,27 @@ void PhysicsWorld::Impl::TestSlot(int s) {
   if (!self.collider || !self.queued) return;
   self.queued = false;
   self.testedStep = step;
-  candidates.clear();
-  slots.Candidates(Tree::Moving, self.bounds, candidates);
-  // The moving tree's shape depends on when its leaves last moved; taking its candidates by slot
-  // keeps the order of contacts that begin in the same step independent of that history.
-  std::sort(candidates.begin(), candidates.end());
-  TestCandidates(s);
+  // A mover searches the moving tree over its whole leaf, so that a search finding nothing
+  // there holds until a leaf that meets it is added or moved there, or a collider there or the
+  // mover itself changes: its bounds stay inside its leaf, and every other mover's inside its
+  // own. A pickup swinging alone then tests nothing. The wider search finds more candidates,
+  // but only those whose bounds meet its own are tested, in the same order.
+  const std::uint64_t movingEpoch = slots.movingEpoch();
+  bool quiet = false;
+  if (self.mover && self.movingQuietEpoch != 0) {
+    quiet = self.movingQuietEpoch == movingEpoch ||
+            !slots.MovingChangedNear(self.movingQuietEpoch, slots.leafVolume(s), s);
+    if (quiet) self.movingQuietEpoch = movingEpoch;
+  }
+  if (!quiet) {
+    candidates.clear();
+    slots.Candidates(Tree::Moving, self.mover ? slots.leafVolume(s) : self.bounds, candidates);
+    // The moving tree's shape depends on when its leaves last moved; taking its candidates by
+    // slot keeps the order of contacts that begin in the same step independent of that history.
+    std::sort(candidates.begin(), candidates.end());
+    const int reportable = TestCandidates(s);
+    if (self.mover) self.movingQuietEpoch = reportable == 0 ? movingEpoch : 0;
+  }
   if (!self.mover) return;
   // The resting trees change only when a collider joins, leaves or starts moving, so a mover
   // still inside the room of its last search that found nothing there need not search again.

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 
 namespace dd::physics {
 
@@ -37,6 +40,22 @@ btDbvtVolume MovingLeaf(const btDbvtVolume& bounds, const btVector3& motion) {
   }
   v.SignedExpand(ahead);
   return v;
+}
+
+// Bit for bit, so a zero of the other sign or another NaN counts as a change.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(float) == 0 && std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::uint8_t NegativeAxes(const Vec3& v) {
+  return static_cast<std::uint8_t>((v.x < 0.0f ? 1 : 0) | (v.y < 0.0f ? 2 : 0) |
+                                   (v.z < 0.0f ? 4 : 0));
 }
 
 struct CollectLeaves : btDbvt::ICollide {
@@ -141,6 +160,8 @@ void ColliderSlots::Rebuild(int index) {
   }
   s.trigger = s.collider->isTrigger();
   s.quietEpoch = 0;
+  s.placed = false;
+  MovingChanged(index);
   const btVector3 before = s.bounds.Center();
   BuildShapes(s);
   ReadPose(s);
@@ -168,6 +189,7 @@ void ColliderSlots::SetBody(int index, int body) {
   }
   s.body = body;
   s.quietEpoch = 0;
+  MovingChanged(index);
   if (body >= 0 && !s.mover) MakeMoving(s, index);
   if (!s.trigger && body < 0) {
     dynamics_.AddSolid(*s.proxy, s.mover);
@@ -209,17 +231,64 @@ btTransform ColliderSlots::CurrentPose(const ColliderSlot& s) const {
 }
 
 void ColliderSlots::ReadPose(ColliderSlot& s) {
-  const Vec3 scale = glm::abs(s.transform->lossyScale());
-  if (scale != s.scale) {
-    s.scale = scale;
-    BuildShapes(s);
+  if (!ReadMovedPose(s)) {
+    const Transform& t = *s.transform;
+    const Vec3 scale = glm::abs(t.lossyScale());
+    if (scale != s.scale) {
+      s.scale = scale;
+      BuildShapes(s);
+    }
+    // CurrentPose, keeping what the next read may reuse.
+    const Mat4& world = t.localToWorldMatrix();
+    const Vec3 center = s.collider->center();
+    const Quat rotation = t.rotation();
+    s.pose = ToBt(Vec3(world * Vec4(center, 1.0f)), rotation);
+    const Transform* parent = t.parent();
+    s.placed = Finite(t.localPosition());
+    s.placedParent = parent;
+    s.placedStructure = s.object->world().structureVersion();
+    s.placedParentVersion = parent ? parent->changeVersion() : 0;
+    s.placedLocalRotation = t.localRotation();
+    s.placedLocalScale = t.localScale();
+    s.placedCenter = center;
+    s.placedSigns = NegativeAxes(t.localPosition());
+    for (int i = 0; i < 3; ++i) s.placedColumns[i] = world[i];
   }
-  s.pose = CurrentPose(s);
   s.version = s.transform->changeVersion();
   s.proxy->setWorldTransform(s.pose);
   btVector3 lo, hi;
   s.testShape->getAabb(s.pose, lo, hi);
   s.bounds = btDbvtVolume::FromMM(lo, hi);
+}
+
+// A world matrix's first three columns follow from the parent's matrix, the local rotation and
+// scale, and which local position axes are below 0 (the signs of the zeros the products take
+// from it); the last column is the world position. So while the parent stands still (its
+// version is unchanged since the full read cleaned it) and only the local position moved (a
+// pickup swinging along its row), the kept columns and positionWithoutMatrix give the matrix
+// Recompute would build, and the same floats for the pose, without building it: the transform
+// stays to be recomputed by whoever needs all of it. Any change to the shape of the scene's tree
+// since the full read (an object made, destroyed or re-parented) takes the full read again.
+bool ColliderSlots::ReadMovedPose(ColliderSlot& s) {
+  if (!s.placed) return false;
+  const Transform& t = *s.transform;
+  // The same parent, not one made since where the old one was.
+  if (s.object->world().structureVersion() != s.placedStructure) return false;
+  const Transform* parent = t.parent();
+  if (parent != s.placedParent) return false;
+  if (parent && parent->changeVersion() != s.placedParentVersion) return false;
+  const Vec3& local = t.localPosition();
+  if (!Finite(local) || NegativeAxes(local) != s.placedSigns) return false;
+  if (!SameBits(t.localRotation(), s.placedLocalRotation)) return false;
+  if (!SameBits(t.localScale(), s.placedLocalScale)) return false;
+  const Vec3& center = s.collider->center();
+  if (!SameBits(center, s.placedCenter)) return false;
+  Mat4 world;
+  for (int i = 0; i < 3; ++i) world[i] = s.placedColumns[i];
+  world[3] = Vec4(t.positionWithoutMatrix(), 1.0f);
+  // The basis is the one the last read made of the same rotation.
+  s.pose.setOrigin(ToBt(Vec3(world * Vec4(center, 1.0f))));
+  return true;
 }
 
 void ColliderSlots::UpdateBounds(ColliderSlot& s, const btVector3& before) {
@@ -233,6 +302,7 @@ void ColliderSlots::UpdateBounds(ColliderSlot& s, const btVector3& before) {
   btDbvtVolume leaf = MovingLeaf(s.bounds, s.bounds.Center() - before);
   tree(Tree::Moving).update(s.leaf, leaf);
   movingLeafMoved_ = true;
+  MovingChanged(LeafIndex(s.leaf));
 }
 
 void ColliderSlots::InsertLeaf(ColliderSlot& s, int index) {
@@ -240,14 +310,21 @@ void ColliderSlots::InsertLeaf(ColliderSlot& s, int index) {
   const btDbvtVolume leaf = moving ? MovingLeaf(s.bounds, btVector3(0, 0, 0)) : s.bounds;
   s.leaf = tree(s.tree).insert(leaf, LeafData(index));
   unbalanced_[static_cast<int>(s.tree)] = true;
-  if (!moving) ++restingEpoch_;
+  if (moving)
+    MovingChanged(index);
+  else
+    ++restingEpoch_;
 }
 
 void ColliderSlots::RemoveLeaf(ColliderSlot& s) {
   if (!s.leaf) return;
   tree(s.tree).remove(s.leaf);
   unbalanced_[static_cast<int>(s.tree)] = true;
-  if (s.tree != Tree::Moving) ++restingEpoch_;
+  // A leaf gone from the moving tree is a candidate less for everyone.
+  if (s.tree == Tree::Moving)
+    MovingChanged(-1);
+  else
+    ++restingEpoch_;
   s.leaf = nullptr;
 }
 
@@ -339,6 +416,25 @@ void ColliderSlots::SyncMoving(bool solidsOnly) {
     if (s.inDynamics) dynamics_.MoveSolid(*s.proxy, s.pose);
     Queue(index);
   }
+}
+
+void ColliderSlots::MovingChanged(int slot) {
+  ++movingEpoch_;
+  changes_[movingEpoch_ % kChangeLog] = slot;
+}
+
+bool ColliderSlots::MovingChangedNear(std::uint64_t since, const btDbvtVolume& room,
+                                      int self) const {
+  if (movingEpoch_ - since >= kChangeLog) return true;
+  for (std::uint64_t e = since + 1; e <= movingEpoch_; ++e) {
+    const int c = changes_[e % kChangeLog];
+    if (c == self) return true;
+    if (c < 0) continue;
+    const ColliderSlot& o = (*this)[c];
+    if (o.collider && o.leaf && o.tree == Tree::Moving && Intersect(o.leaf->volume, room))
+      return true;
+  }
+  return false;
 }
 
 // ---- queries ---------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 // collider's own `bounds` are exact, and every caller tests them before the exact volumes.
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -53,6 +54,19 @@ struct ColliderSlot {
   // `quietVolume`, and neither tree has changed since `quietEpoch` (0: no such search).
   std::uint64_t quietEpoch = 0;
   btDbvtVolume quietVolume = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
+  // The same for its last search of the moving tree over its own leaf: nothing reportable there,
+  // and no leaf of that tree has been added, removed or moved since `movingQuietEpoch`.
+  std::uint64_t movingQuietEpoch = 0;
+  // What the pose was last read in full from (see ColliderSlots::ReadMovedPose).
+  bool placed = false;
+  const Transform* placedParent = nullptr;
+  std::uint64_t placedStructure = 0;  // the world's structure version
+  std::uint32_t placedParentVersion = 0;
+  Quat placedLocalRotation{1, 0, 0, 0};
+  Vec3 placedLocalScale{1, 1, 1};
+  Vec3 placedCenter{0, 0, 0};
+  std::uint8_t placedSigns = 0;  // which local position axes were below 0
+  Vec4 placedColumns[3];         // the world matrix's first three columns
 };
 
 class ColliderSlots {
@@ -90,6 +104,15 @@ class ColliderSlots {
   [[nodiscard]] std::vector<int>& toTest() { return toTest_; }
   // Grows whenever a resting tree gains, loses or moves a leaf.
   [[nodiscard]] std::uint64_t restingEpoch() const { return restingEpoch_; }
+  // Grows whenever the moving tree gains, loses or moves a leaf, and whenever a collider's
+  // volume, trigger flag or body changes.
+  [[nodiscard]] std::uint64_t movingEpoch() const { return movingEpoch_; }
+  // Whether a change to the moving tree since `since` may have brought a collider that slot
+  // `self` could report with into `room` (its leaf): a leaf added or moved that meets it now, a
+  // collider in it that changed, or a change to `self`. True when the changes are too many to
+  // tell.
+  [[nodiscard]] bool MovingChangedNear(std::uint64_t since, const btDbvtVolume& room,
+                                       int self) const;
 
   // ---- queries ----
   // Slots whose leaves overlap `volume` in `tree`, appended to `out`: every slot whose bounds
@@ -116,6 +139,9 @@ class ColliderSlots {
   };
   void BuildShapes(ColliderSlot& s);
   void ReadPose(ColliderSlot& s);
+  // ReadPose for a collider whose transform changed only its local position since the last
+  // full read; false, with nothing read, when anything else may have changed.
+  bool ReadMovedPose(ColliderSlot& s);
   // `before`: the centre of the bounds when the pose was last read, to lay the leaf ahead.
   void UpdateBounds(ColliderSlot& s, const btVector3& before);
   void InsertLeaf(ColliderSlot& s, int index);
@@ -125,6 +151,9 @@ class ColliderSlots {
   void StartMoving(int s);
   void MakeMoving(ColliderSlot& s, int index);
   void Queue(int s);
+  // Counts a change to the moving tree concerning slot `slot` (-1: one that cannot bring a
+  // collider near anything, a leaf gone).
+  void MovingChanged(int slot);
   [[nodiscard]] btTransform CurrentPose(const ColliderSlot& s) const;
   [[nodiscard]] btDbvt& tree(Tree t) { return trees_[static_cast<int>(t)]; }
   [[nodiscard]] const btDbvt& tree(Tree t) const { return trees_[static_cast<int>(t)]; }
@@ -140,6 +169,10 @@ class ColliderSlots {
   bool unbalanced_[3] = {false, false, false};
   bool movingLeafMoved_ = false;  // since the last rebalance
   std::uint64_t restingEpoch_ = 1;
+  std::uint64_t movingEpoch_ = 1;
+  // The slot of each of the last changes to the moving tree, by epoch.
+  static constexpr std::uint64_t kChangeLog = 64;
+  std::array<int, kChangeLog> changes_{};
   mutable std::vector<const btDbvtNode*> walk_;  // the stack of a tree walk
   mutable btAlignedObjectArray<const btDbvtNode*> rayStack_;
   mutable std::vector<int> rayCandidates_;

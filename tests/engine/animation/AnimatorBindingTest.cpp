@@ -68,6 +68,38 @@ TEST_F(AnimatorBindingTest, AClipPlayingAloneWritesTheBitsOfTheFullBlend) {
   EXPECT_FALSE(binding.PlayAlone(7, 0.5f, 1.0f));
 }
 
+// A clip playing alone finds its bones again only when the scene's tree changes shape: a bone
+// destroyed (and freed) between two frames is skipped, and the others still get the full blend's
+// bits.
+TEST_F(AnimatorBindingTest, ABoneThatGoesIsSkippedWhileTheOthersPlayOn) {
+  SceneObject* doll = world.CreateObject("Doll");
+  SceneObject* hips = world.CreateObject("Hips", doll);
+  SceneObject* arm = world.CreateObject("Arm", hips);
+  SceneObject* leg = world.CreateObject("Leg", hips);
+  world.CreateObject("Head", hips);
+  auto controller = Channels();
+  std::vector<AnimatorBoneRest> rest;
+  AnimatorBinding binding;
+  binding.Bind(*doll, *controller, rest);
+  ASSERT_TRUE(binding.PlayAlone(0, 0.2f, 1.0f));
+  world.DestroyImmediate(leg);
+  Run(kFrame);  // the graveyard is freed
+  // Likely in the freed bone's memory: a write meant for the bone would land here.
+  SceneObject* spare = world.CreateObject("Spare");
+  ASSERT_TRUE(binding.PlayAlone(0, 0.6f, 1.0f));
+  EXPECT_TRUE(SameBits(spare->transform().localRotation(), kQuatIdentity));
+  const Quat armAlone = arm->transform().localRotation();
+  const Vec3 hipsAt = hips->transform().localPosition();
+  Pose pose;
+  binding.ResetPose(pose);
+  AnimatorBinding::Begin(pose);
+  binding.Add(0, 0.6f, 1.0f, pose);
+  AnimatorBinding::End(pose);
+  binding.Apply(pose);
+  EXPECT_TRUE(SameBits(armAlone, arm->transform().localRotation()));
+  EXPECT_TRUE(SameBits(hipsAt, hips->transform().localPosition()));
+}
+
 TEST_F(AnimatorBindingTest, DollsSharingAClipsSamplesKeepTheirOwnRestAndTime) {
   auto controller = ControllerFromText(
       R"({"states": [{"name": "Swing", "clip": {"duration": 1, "loop": true, "tracks": [

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "engine/physics/PhysicsTypes.h"
@@ -67,6 +68,93 @@ TEST_F(QueryTest, VolumesFollowScaleAndSetters) {
   pad->GetComponent<BoxCollider>()->SetCenter({-2, 0, 0});
   EXPECT_EQ(physics.OverlapSphere({1.2f, 0, 0}, 0.1f, found), 0) << "centre offsets scale too";
   EXPECT_EQ(physics.OverlapSphere({-6.0f, 0, 0}, 0.1f, found), 1);
+}
+
+// A collider that only slides in its parent's space has its next pose worked out from what its
+// last full read kept: every other change above or on it must still move its volume by the next
+// step.
+TEST_F(QueryTest, SlidingVolumeFollowsEveryOtherChange) {
+  struct Case {
+    const char* name;
+    void (*change)(SceneObject& row, SceneObject& holder, SceneObject& pick, SceneObject& other);
+    bool moves;  // away from where it was before the change
+  };
+  const Case cases[] = {
+      {"nothing else", [](SceneObject&, SceneObject&, SceneObject&, SceneObject&) {}, false},
+      {"holder moved",
+       [](SceneObject&, SceneObject& h, SceneObject&, SceneObject&) {
+         h.transform().SetLocalPosition({0, 3, 0});
+       },
+       true},
+      {"holder turned",
+       [](SceneObject&, SceneObject& h, SceneObject&, SceneObject&) {
+         h.transform().SetLocalRotation(Euler(0, 0, 90));
+       },
+       true},
+      {"row scaled",
+       [](SceneObject& r, SceneObject&, SceneObject&, SceneObject&) {
+         r.transform().SetLocalScale({1.5f, 1.5f, 1.5f});
+       },
+       true},
+      {"own turn",
+       [](SceneObject&, SceneObject&, SceneObject& p, SceneObject&) {
+         p.transform().SetLocalRotation(Euler(0, 0, 90));
+       },
+       true},
+      {"own scale",
+       [](SceneObject&, SceneObject&, SceneObject& p, SceneObject&) {
+         p.transform().SetLocalScale({3, 3, 3});
+       },
+       true},
+      {"re-parented",
+       [](SceneObject&, SceneObject&, SceneObject& p, SceneObject& o) {
+         p.transform().SetParent(&o.transform(), false);
+       },
+       true},
+      {"centre moved",
+       [](SceneObject&, SceneObject&, SceneObject& p, SceneObject&) {
+         p.GetComponent<BoxCollider>()->SetCenter({-0.3f, 0, 0});
+       },
+       true},
+      {"slid across its parent's origin",
+       [](SceneObject&, SceneObject&, SceneObject& p, SceneObject&) {
+         p.transform().SetLocalPosition({-0.4f, -0.01f, 0});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.DestroyAll();
+    Step();
+    SceneObject* row = world.CreateObject("Row");
+    row->transform().SetPosition({3, 1, -2});
+    row->transform().SetLocalRotation(Euler(0, 30, 0));
+    SceneObject* holder = world.CreateObject("Holder", row);
+    holder->transform().SetLocalScale({2, 2, 2});
+    SceneObject* other = world.CreateObject("Other");
+    other->transform().SetPosition({-4, 0, 0});
+    SceneObject* pick = Box("Pick", {}, {0.2f, 0.2f, 0.2f}, true, holder);
+    pick->GetComponent<BoxCollider>()->SetCenter({0.3f, 0, 0});
+    const Vec3 center = pick->GetComponent<BoxCollider>()->center();
+    auto found = [&](const Vec3& at) {
+      std::vector<Collider*> hits;
+      physics.OverlapSphere(at, 0.01f, hits);
+      return std::find(hits.begin(), hits.end(), pick->GetComponent<BoxCollider>()) != hits.end();
+    };
+    for (int i = 0; i < 4; ++i) {
+      pick->transform().SetLocalPosition({0.5f + 0.01f * static_cast<float>(i), 0.01f, 0});
+      Step();
+      ASSERT_TRUE(found(pick->transform().TransformPoint(center))) << "slide " << i;
+    }
+    const Vec3 before = pick->transform().TransformPoint(center);
+    c.change(*row, *holder, *pick, *other);
+    Step();
+    const Vec3 now = pick->transform().TransformPoint(pick->GetComponent<BoxCollider>()->center());
+    EXPECT_TRUE(found(now));
+    if (c.moves) {
+      EXPECT_FALSE(found(before)) << "still where it was";
+    }
+  }
 }
 
 // Content authors these types by name, with these fields.

@@ -44,8 +44,10 @@ TEST_F(TriggerTest, RunnerThroughGateBeginsOnceStaysAndEndsOnce) {
 // nothing near it skips the search for a while: neither may move a contact's first or last step,
 // whatever the speed or the kind of the two colliders. The mover (0.5 deep) starts off the grid
 // of touching positions, so each step is clearly in or out of the target (1 deep, at z = 5).
+// A swinging pickup is a trigger sliding to and fro in a turned holder's space every step, so
+// both sides move and its pose is worked out from its last full read.
 TEST_F(TriggerTest, ContactsBeginAndEndInTheirExactStepsAtAnySpeed) {
-  enum class Target { RestingGate, RestingWall, MovedGate };
+  enum class Target { RestingGate, RestingWall, MovedGate, SwingingPickup };
   struct Case {
     const char* name;
     Target target;
@@ -60,12 +62,24 @@ TEST_F(TriggerTest, ContactsBeginAndEndInTheirExactStepsAtAnySpeed) {
       {"kinematic runner through a gate", Target::RestingGate, false, true, 0.05f},
       {"swinging pickup through a wall", Target::RestingWall, true, false, 0.03f},
       {"runner through a gate that moved before", Target::MovedGate, false, false, 0.07f},
+      {"creeping runner through a swinging pickup", Target::SwingingPickup, false, false, 0.01f},
+      {"fast runner through a swinging pickup", Target::SwingingPickup, false, false, 1.3f},
+      {"kinematic runner through a swinging pickup", Target::SwingingPickup, false, true, 0.05f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     world.DestroyAll();
     Step();
-    SceneObject* target = Box("Target", {0, 0, 5}, {2, 2, 1}, c.target != Target::RestingWall);
+    const bool swings = c.target == Target::SwingingPickup;
+    SceneObject* holder = nullptr;
+    if (swings) {
+      // A quarter turn about z leaves a 2 x 2 x 1 box the same in the world.
+      holder = world.CreateObject("Holder");
+      holder->transform().SetPosition({0, 0, 5});
+      holder->transform().SetLocalRotation(Euler(0, 0, 90));
+    }
+    SceneObject* target = Box("Target", swings ? Vec3{0, 0, 0} : Vec3{0, 0, 5}, {2, 2, 1},
+                              c.target != Target::RestingWall, holder);
     if (c.target == Target::MovedGate) {
       target->transform().SetPosition({0, 0, 5.5f});
       Step();
@@ -80,6 +94,7 @@ TEST_F(TriggerTest, ContactsBeginAndEndInTheirExactStepsAtAnySpeed) {
     for (int i = 0; 0.0037f + c.speed * static_cast<float>(i - 1) < 7; ++i) {
       const float z = 0.0037f + c.speed * static_cast<float>(i);
       mover->transform().SetPosition({0, 0, z});
+      if (swings) target->transform().SetLocalPosition({i % 2 ? 0.02f : 0.01f, 0, 0});
       Step();
       const bool now = std::abs(z - 5.0f) < 0.75f;
       const std::string at = std::to_string(i) + " ";

@@ -95,7 +95,7 @@ def below(value, limit):
     return value is not None and value < limit
 
 
-def gather(runs, frontend_text):
+def gather(runs, frontend_text, scene1_text=""):
     t = Table()
 
     # ---- the whole game, headless ------------------------------------------------------------
@@ -239,13 +239,25 @@ def gather(runs, frontend_text):
     m_ratio = re.search(r"ratio game/clear\s+median ([\d.]+)\s+p99 ([\d.]+)", frontend_text or "")
     if m_game and m_clear and m_ratio:
         ms = float(m_game.group(1))
-        t.add(f, "frame under Xvfb (software GL), median", ms, "ms", "< 5 ms (200 fps)", below(ms, 5),
+        t.add(f, "a synthetic level's frame under Xvfb (software GL), median", ms, "ms", "< 5 ms (200 fps)", below(ms, 5),
               f"{float(m_game.group(2)):.0f} fps, p99 {float(m_game.group(3)):.2f} ms")
         t.add(f, "frame against the clear-only baseline, median", float(m_ratio.group(1)), "x", "", None,
               f"clear-only {float(m_clear.group(1)):.3f} ms; p99 ratio {float(m_ratio.group(2)):.2f}")
     else:
         t.missing(f, "frame under Xvfb against the clear-only baseline", "< 5 ms (200 fps)",
                   "frontend_frame_bench did not run or printed no figures")
+    # Scene 1 in play (bench/frontend/scene1.sh): every core first, then two threads on two cores.
+    games = re.findall(r"game frame\s+median ([\d.]+) ms \(([\d.]+) fps\)\s+p99 ([\d.]+) ms", scene1_text or "")
+    clears = re.findall(r"clear only\s+median ([\d.]+) ms", scene1_text or "")
+    cases = [("scene 1 in play, every core", 200), ("scene 1 in play, LP_NUM_THREADS=2 on two cores", 60)]
+    for i, (label, want) in enumerate(cases):
+        if i < len(games):
+            fps = float(games[i][1])
+            clear = f"; clear-only {float(clears[i]):.3f} ms" if i < len(clears) else ""
+            t.add(f, f"{label}, frames per second", fps, "fps", f">= {want} fps", fps >= want,
+                  f"median {float(games[i][0]):.2f} ms, p99 {float(games[i][2]):.2f} ms{clear}")
+        else:
+            t.missing(f, f"{label}, frames per second", f">= {want} fps", "bench/frontend/scene1.sh did not run")
     return t
 
 
@@ -321,7 +333,11 @@ def main():
             frontend = f.read()
     except OSError:
         pass
-    t = gather(runs, frontend)
+    scene1 = ""
+    if os.path.exists(os.path.join(a.results, "scene1.txt")):
+        with open(os.path.join(a.results, "scene1.txt")) as f:
+            scene1 = f.read()
+    t = gather(runs, frontend, scene1)
     print_table(t, sys.stdout)
     unmet = [r for r in t.rows if r["met"] is False]
     print(f"\n{len(unmet)} target{'s' if len(unmet) != 1 else ''} not met")

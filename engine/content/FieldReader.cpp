@@ -197,7 +197,7 @@ class FieldIndex {
     mask_ = capacity - 1;
     for (std::uint32_t i = 0; i < names_.size(); ++i) {
       const std::string_view n(names_[i]);
-      std::size_t at = RefScope::PathHash{}(n) & mask_;
+      std::size_t at = Hash(n) & mask_;
       while (table_[at].place != kNone) {
         if (table_[at].name == n) return Disable();
         at = (at + 1) & mask_;
@@ -212,7 +212,7 @@ class FieldIndex {
     table_.clear();
   }
   [[nodiscard]] std::uint32_t Find(std::string_view key) const {
-    for (std::size_t at = RefScope::PathHash{}(key) & mask_;; at = (at + 1) & mask_) {
+    for (std::size_t at = Hash(key) & mask_;; at = (at + 1) & mask_) {
       const Slot& s = table_[at];
       if (s.place == kNone || s.name == key) return s.place;
     }
@@ -223,10 +223,55 @@ class FieldIndex {
     std::string_view name;
     std::uint32_t place = kNone;
   };
+  // Field names are short and a type declares a few dozen: the length with the first, middle and
+  // last letters tells them apart well enough, and a clash costs one comparison more. Every key
+  // of every component entry is looked up, so a hash over whole texts showed in the profile.
+  static std::size_t Hash(std::string_view key) {
+    const std::size_t n = key.size();
+    if (n == 0) return 0;
+    const auto at = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])); };
+    std::uint64_t h = (n | at(0) << 8 | at(n / 2) << 16 | at(n - 1) << 24) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
   bool learnt_ = false, usable_ = false;
   std::vector<const char*> names_;
   std::vector<Slot> table_;
   std::size_t mask_ = 0;
+};
+
+// Asset paths that read cleanly before, by the content value that held them: every level and
+// scene load builds the same documents again, and each path cost a normalisation and a locked
+// look-up in the library. An answer holds only for the same library in the same generation, the
+// same asset type and the same text, so a document parsed where a freed one was is never taken
+// for it. Only paths kept as written are remembered (a path that normalises to another text
+// takes the full read). Per thread and of fixed size: a clash takes the slot over.
+class KnownAsset {
+ public:
+  static KnownAsset& For(const Json* value) {
+    constexpr std::size_t kSlots = 4096;
+    thread_local std::vector<KnownAsset> slots(kSlots);
+    const auto at = reinterpret_cast<std::uintptr_t>(value) / sizeof(Json);
+    return slots[(at ^ (at >> 12)) & (kSlots - 1)];
+  }
+  [[nodiscard]] bool Holds(const Json* value, const ResourceLibrary& library, const char* type,
+                           const std::string& text) const {
+    return value_ == value && library_ == &library && type_ == type && generation_ == library.generation() &&
+           text_ == text;
+  }
+  void Keep(const Json* value, const ResourceLibrary& library, const char* type, const std::string& text) {
+    value_ = value;
+    library_ = &library;
+    type_ = type;
+    generation_ = library.generation();
+    text_ = text;
+  }
+
+ private:
+  const Json* value_ = nullptr;
+  const ResourceLibrary* library_ = nullptr;
+  const char* type_ = nullptr;
+  std::uint64_t generation_ = 0;
+  std::string text_;
 };
 
 // Collects the declared names of a field list, for naming the keys that are not among them.
@@ -303,8 +348,7 @@ class KeyMatcher final : public FieldVisitor {
   }
   void Read(const char* name, const FieldRef& field, const Json& value) {
     ++matched;
-    PathGuard g(path_, ".", name);
-    reader_.Read(field, value, path_);
+    reader_.ReadNamed(field, value, path_, name);
   }
 
   FieldReader& reader_;
@@ -394,11 +438,29 @@ void FieldReader::ReadComponent(Component& c, const Json& entry) {
   ReadComponentFields(c, entry, componentPath_, {"type", "enabled", "//"});
 }
 
-bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
+std::string FieldReader::PathAt::Text() const {
+  if (!name) return base;
+  std::string text;
+  text.reserve(base.size() + 1 + std::strlen(name));
+  text += base;
+  text += '.';
+  text += name;
+  return text;
+}
+
+bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) { return ReadAt(f, v, PathAt{path}); }
+
+bool FieldReader::ReadNamed(const FieldRef& f, const Json& v, std::string& path, const char* name) {
+  return ReadAt(f, v, PathAt{path, name});
+}
+
+bool FieldReader::ReadAt(const FieldRef& f, const Json& v, const PathAt& at) {
   auto wrong = [&](const char* expected) {
-    Report(IssueKind::WrongKind, path, fmt::format("expected {}, got {}", expected, JsonKindName(v)));
+    Report(IssueKind::WrongKind, at.Text(), fmt::format("expected {}, got {}", expected, JsonKindName(v)));
     return false;
   };
+  // The field's name joined to the path, for the fields inside this one.
+  const std::string_view dot = at.name ? "." : "", name = at.name ? at.name : "";
   switch (f.kind) {
     case FieldKind::Int:
       return ReadInt(v, *static_cast<int*>(f.ptr)) ? true : wrong("an integer");
@@ -446,13 +508,13 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
         if (!f.enumMeta->ValueOf(v.get_ref<const std::string&>(), value)) {
           std::string names;
           for (const auto& n : f.enumMeta->names) names += (names.empty() ? "" : ", ") + n;
-          Report(IssueKind::WrongKind, path,
+          Report(IssueKind::WrongKind, at.Text(),
                  fmt::format("'{}' is not one of {}", v.get_ref<const std::string&>(), names));
           return false;
         }
       } else if (ReadInt(v, value)) {
         if (!f.enumMeta->NameOf(value)) {
-          Report(IssueKind::WrongKind, path, fmt::format("{} is not a value of the enumeration", value));
+          Report(IssueKind::WrongKind, at.Text(), fmt::format("{} is not a value of the enumeration", value));
           return false;
         }
       } else {
@@ -461,8 +523,8 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
       *static_cast<int*>(f.ptr) = value;
       return true;
     }
-    case FieldKind::ObjectRef: return ReadObjectRef(f, v, path);
-    case FieldKind::ComponentRef: return ReadComponentRef(f, v, path);
+    case FieldKind::ObjectRef: return ReadObjectRef(f, v, at);
+    case FieldKind::ComponentRef: return ReadComponentRef(f, v, at);
     case FieldKind::Asset: {
       auto* slot = static_cast<AssetSlot*>(f.ptr);
       if (v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty())) {
@@ -473,30 +535,42 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
       if (!v.is_string()) return wrong("an asset path");
       // A recipe is kept as written; only a file path is normalised into a string of its own.
       const std::string& given = v.get_ref<const std::string&>();
+      KnownAsset* const known = ctx_.assets ? &KnownAsset::For(&v) : nullptr;
+      if (known && known->Holds(&v, *ctx_.assets, f.assetType, given)) {
+        slot->path = given;
+        slot->data.reset();
+        return true;
+      }
       const bool recipe = ResourceLibrary::IsRecipe(given);
       std::string normalized, why;
       if (!recipe && !ResourceLibrary::NormalizePath(given, normalized, &why)) {
-        Report(IssueKind::Format, path, fmt::format("asset path '{}' {}", given, why));
+        Report(IssueKind::Format, at.Text(), fmt::format("asset path '{}' {}", given, why));
         return false;
       }
       const std::string& key = recipe ? given : normalized;
       if (ctx_.assets && !ctx_.assets->AssetExists(f.assetType, key)) {
-        Report(IssueKind::MissingAsset, path,
+        Report(IssueKind::MissingAsset, at.Text(),
                ResourceLibrary::IsRecipe(key)
                    ? fmt::format("'{}' is not a {} recipe that loads", key, f.assetType)
                    : fmt::format("{} asset '{}' not found under the content folder", f.assetType, key));
         return false;
       }
+      if (known && (recipe || normalized == given)) known->Keep(&v, *ctx_.assets, f.assetType, given);
       if (recipe) slot->path = given;
       else slot->path = std::move(normalized);
       slot->data.reset();
       return true;
     }
-    case FieldKind::Handlers: return ReadHandlers(f, v, path);
-    case FieldKind::Record:
+    case FieldKind::Handlers: {
+      PathGuard g(at.base, dot, name);
+      return ReadHandlers(f, v, at.base);
+    }
+    case FieldKind::Record: {
       if (!v.is_object()) return wrong("an object of fields");
-      ReadFields(f.ptr, f.record->visit, v, path);
+      PathGuard g(at.base, dot, name);
+      ReadFields(f.ptr, f.record->visit, v, at.base);
       return true;
+    }
     case FieldKind::Array: {
       if (!v.is_array()) return wrong("an array");
       const Json::array_t& items = v.get_ref<const Json::array_t&>();
@@ -509,16 +583,21 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
         if (SceneObject* const* known = cache->ListOf(&v, list); known && CopyObjectList(f, known, items.size()))
           return true;
       bool ok = true, whole = list != ReferencePaths::kNone;
-      const std::size_t base = path.size();
+      std::optional<PathGuard> joined;  // the field's name, joined when an element needs the path
+      std::size_t base = 0;
       for (std::size_t i = 0; i < items.size(); ++i) {
         const FieldRef element = f.array->element(f.ptr, i);
         // Lists of bones are most of a scene's references: the usual form is set without naming
         // the element in the path, which only a report needs.
         if (element.kind == FieldKind::ObjectRef && ReadPlainObjectRef(element, items[i])) continue;
         whole = false;
-        path += IndexText(i);
-        ok = Read(element, items[i], path) && ok;
-        path.resize(base);
+        if (!joined) {
+          joined.emplace(at.base, dot, name);
+          base = at.base.size();
+        }
+        at.base += IndexText(i);
+        ok = ReadAt(element, items[i], PathAt{at.base}) && ok;
+        at.base.resize(base);
       }
       if (whole) {
         SceneObject** kept = cache->KeepList(list, items.size());
@@ -531,7 +610,7 @@ bool FieldReader::Read(const FieldRef& f, const Json& v, std::string& path) {
   return false;
 }
 
-SceneObject* FieldReader::ResolveRefObject(const Json& v, const std::string& path, bool allowComponentKeys) {
+SceneObject* FieldReader::ResolveRefObject(const Json& v, const PathAt& at, bool allowComponentKeys) {
   // One pass over the keys without items(), whose proxies build strings: thousands of bone
   // references go through here on every scene load.
   using namespace std::string_view_literals;
@@ -544,21 +623,21 @@ SceneObject* FieldReader::ResolveRefObject(const Json& v, const std::string& pat
     }
   }
   if (!ref || !ref->is_string()) {
-    Report(IssueKind::WrongKind, path, fmt::format("expected {{\"ref\": \"path\"}} or null, got {}", JsonKindName(v)));
+    Report(IssueKind::WrongKind, at.Text(), fmt::format("expected {{\"ref\": \"path\"}} or null, got {}", JsonKindName(v)));
     return nullptr;
   }
   if (unknownKey) {
-    Report(IssueKind::Format, path, fmt::format("unknown key '{}' in a reference", *unknownKey));
+    Report(IssueKind::Format, at.Text(), fmt::format("unknown key '{}' in a reference", *unknownKey));
     return nullptr;
   }
   const std::string& target = ref->get_ref<const std::string&>();
   if (!ctx_.scope.allowRefs) {
-    Report(IssueKind::Format, path, "a data asset cannot reference scene objects");
+    Report(IssueKind::Format, at.Text(), "a data asset cannot reference scene objects");
     return nullptr;
   }
   SceneObject* obj = ctx_.scope.Resolve(target);
   if (!obj && target.starts_with('/') && !ctx_.scope.checkAbsolute) return nullptr;
-  if (!obj) Report(IssueKind::DanglingRef, path, fmt::format("no object at '{}'", target));
+  if (!obj) Report(IssueKind::DanglingRef, at.Text(), fmt::format("no object at '{}'", target));
   return obj;
 }
 
@@ -586,44 +665,44 @@ bool FieldReader::ReadPlainObjectRef(const FieldRef& f, const Json& v) {
   return true;
 }
 
-bool FieldReader::ReadObjectRef(const FieldRef& f, const Json& v, const std::string& path) {
+bool FieldReader::ReadObjectRef(const FieldRef& f, const Json& v, const PathAt& at) {
   auto& ref = *static_cast<Ref<SceneObject>*>(f.ptr);
   if (v.is_null()) {
     ref.Reset();
     return true;
   }
-  SceneObject* obj = ResolveRefObject(v, path, false);
+  SceneObject* obj = ResolveRefObject(v, at, false);
   if (!obj) return false;
   ref = obj;
   return true;
 }
 
-bool FieldReader::ReadComponentRef(const FieldRef& f, const Json& v, const std::string& path) {
+bool FieldReader::ReadComponentRef(const FieldRef& f, const Json& v, const PathAt& at) {
   const ComponentRefMeta& meta = *f.compRef;
   if (v.is_null()) {
     meta.set(f.ptr, nullptr);
     return true;
   }
-  SceneObject* obj = ResolveRefObject(v, path, true);
+  SceneObject* obj = ResolveRefObject(v, at, true);
   if (!obj) return false;
   // Past the resolve, `v` is {"ref": ...} with at most "index" and "component" besides.
   const bool refOnly = v.size() == 1;
   int index = 0;
   if (!refOnly && v.contains("index") && (!ReadInt(v["index"], index) || index < 0)) {
-    Report(IssueKind::WrongKind, path, "the component index must be a whole number of 0 or more");
+    Report(IssueKind::WrongKind, at.Text(), "the component index must be a whole number of 0 or more");
     return false;
   }
   std::string typeName;
   const TypeRegistry::TypeInfo* named = nullptr;
   if (!refOnly && v.contains("component")) {
     if (!v["component"].is_string()) {
-      Report(IssueKind::WrongKind, path, "the component must be named by its type name");
+      Report(IssueKind::WrongKind, at.Text(), "the component must be named by its type name");
       return false;
     }
     typeName = v["component"].get<std::string>();
     named = TypeRegistry::Global().Find(typeName);
     if (!named) {
-      Report(IssueKind::UnknownType, path, fmt::format("unknown component type '{}'", typeName));
+      Report(IssueKind::UnknownType, at.Text(), fmt::format("unknown component type '{}'", typeName));
       return false;
     }
   }
@@ -643,9 +722,9 @@ bool FieldReader::ReadComponentRef(const FieldRef& f, const Json& v, const std::
   }
   meta.set(f.ptr, before);
   if (namedButIncompatible) {
-    Report(IssueKind::WrongKind, path, fmt::format("{} on '{}' is not a {}", typeName, v["ref"].get<std::string>(), meta.typeName));
+    Report(IssueKind::WrongKind, at.Text(), fmt::format("{} on '{}' is not a {}", typeName, v["ref"].get<std::string>(), meta.typeName));
   } else {
-    Report(IssueKind::DanglingRef, path,
+    Report(IssueKind::DanglingRef, at.Text(),
            fmt::format("no {}{} on '{}'", named ? typeName : std::string(meta.typeName),
                        index > 0 ? fmt::format(" #{}", index) : std::string(), v["ref"].get<std::string>()));
   }
@@ -680,7 +759,7 @@ bool FieldReader::ReadHandlers(const FieldRef& f, const Json& v, std::string& pa
           continue;
         }
         if (val.is_null()) continue;
-        SceneObject* target = ResolveRefObject(val, path, false);
+        SceneObject* target = ResolveRefObject(val, PathAt{path}, false);
         if (!target) {
           ok = false;
           entry.name.clear();

@@ -38,6 +38,10 @@ class FieldReader {
   // Reads `value` into `field`; false (reported) when the value does not fit. `fieldPath` names
   // the field in reports and is restored on return.
   bool Read(const FieldRef& field, const Json& value, std::string& fieldPath);
+  // The same for the field `name` under `fieldPath`: reports name fieldPath + "." + name. The two
+  // are joined only when a report or a field inside this one needs the text, since a scene load
+  // reads tens of thousands of fields and nearly all of them read cleanly.
+  bool ReadNamed(const FieldRef& field, const Json& value, std::string& fieldPath, const char* name);
 
   // Reads the keys of `object` into the fields that `visit(target, ...)` declares. Keys that are
   // no field are reported, except those in `skip`. `visit` stands for one type: its list of fields
@@ -58,16 +62,23 @@ class FieldReader {
   [[nodiscard]] const ReadContext& context() const { return ctx_; }
 
  private:
-  bool ReadObjectRef(const FieldRef& f, const Json& v, const std::string& path);
+  // Where a field is, for reports: `base`, then "." and `name` when a name is given.
+  struct PathAt {
+    std::string& base;
+    const char* name = nullptr;
+    [[nodiscard]] std::string Text() const;
+  };
+  bool ReadAt(const FieldRef& f, const Json& v, const PathAt& at);
+  bool ReadObjectRef(const FieldRef& f, const Json& v, const PathAt& at);
   // {"ref": "path"} naming an object that exists, set without a report's field path; false
   // (nothing set, nothing reported) for any other value, which the full read then takes.
   bool ReadPlainObjectRef(const FieldRef& f, const Json& v);
   // Sets the `n` elements of an array field (resized to `n`) to a list of objects resolved
   // earlier in the pass; false, nothing set, when its elements are not object references.
   bool CopyObjectList(const FieldRef& f, SceneObject* const* objects, std::size_t n);
-  bool ReadComponentRef(const FieldRef& f, const Json& v, const std::string& path);
+  bool ReadComponentRef(const FieldRef& f, const Json& v, const PathAt& at);
   bool ReadHandlers(const FieldRef& f, const Json& v, std::string& path);
-  SceneObject* ResolveRefObject(const Json& v, const std::string& path, bool allowComponentKeys);
+  SceneObject* ResolveRefObject(const Json& v, const PathAt& at, bool allowComponentKeys);
 
   ReadContext ctx_;
   std::string componentPath_;  // ReadComponent's field path, whose room is kept between components

@@ -31,6 +31,12 @@ CheckTable& Checks() {
   return t;
 }
 
+// Every library, and every clearing of one, takes a generation of its own.
+std::uint64_t NextGeneration() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 ResourceLibrary& ResourceLibrary::Global() {
@@ -54,8 +60,8 @@ fs::path ResourceLibrary::DefaultRoot() {
   return fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
 }
 
-ResourceLibrary::ResourceLibrary() : root_(DefaultRoot()) {}
-ResourceLibrary::ResourceLibrary(fs::path root) : root_(std::move(root)) {}
+ResourceLibrary::ResourceLibrary() : root_(DefaultRoot()), generation_(NextGeneration()) {}
+ResourceLibrary::ResourceLibrary(fs::path root) : root_(std::move(root)), generation_(NextGeneration()) {}
 
 ResourceLibrary::~ResourceLibrary() { StopWorker(); }
 
@@ -70,6 +76,7 @@ void ResourceLibrary::Clear() {
   templates_.clear();
   data_.clear();
   assetExists_.clear();
+  generation_.store(NextGeneration(), std::memory_order_release);
 }
 
 bool ResourceLibrary::NormalizePath(std::string_view path, std::string& out, std::string* why) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <future>
@@ -71,6 +72,9 @@ class ResourceLibrary {
   // at path(.json). Answers are cached per type and path.
   static void RegisterAssetCheck(const char* assetType, AssetCheck check);
   [[nodiscard]] bool AssetExists(const char* assetType, const std::string& path) const;
+  // Changes whenever the answers above are forgotten, and no two libraries share one: an answer
+  // kept elsewhere holds while the library and its generation are the ones it was given by.
+  [[nodiscard]] std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
   // Forgets every cached document, template and data asset (tests, tools).
   void Clear();
@@ -114,6 +118,7 @@ class ResourceLibrary {
   mutable std::unordered_map<std::string, bool, AssetKeyHash> assetExists_;
   mutable std::string assetKey_;  // AssetExists's look-up key, under mutex_
   std::atomic<std::size_t> fileReads_{0}, compiles_{0};
+  std::atomic<std::uint64_t> generation_;
 
   std::mutex jobsMutex_;
   std::condition_variable jobsCv_;

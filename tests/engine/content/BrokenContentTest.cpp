@@ -153,6 +153,27 @@ TEST_F(BrokenContentTest, ABrokenFieldKeepsItsDefaultAndTheRestLoads) {
   EXPECT_EQ(logs.Count(LogLevel::Warn), 5);
 }
 
+// Asset paths found once are remembered between builds of the same document; clearing the
+// library forgets its answers, and what the builds remembered must go with them.
+TEST_F(BrokenContentTest, AnAssetGoneAfterTheLibraryIsClearedIsSkippedOnTheNextBuild) {
+  WriteFile("recipes/tall", R"({"type": "Recipe", "Height": 2})");
+  WriteFile("holder", R"({"name": "R", "components": [{"type": "Everything", "Rec": "recipes/tall"}]})");
+  const TemplateHandle t = LoadResource("holder");
+  ASSERT_TRUE(t);
+  SceneObject* first = Instantiate(world, t);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetComponent<Everything>()->Rec.path, "recipes/tall");
+  SceneObject* again = Instantiate(world, t);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetComponent<Everything>()->Rec.path, "recipes/tall");
+
+  std::filesystem::remove(dir() / "recipes" / "tall.json");
+  ResourceLibrary::Global().Clear();
+  SceneObject* after = Instantiate(world, t);
+  ASSERT_NE(after, nullptr);
+  EXPECT_TRUE(after->GetComponent<Everything>()->Rec.empty());
+}
+
 TEST_F(BrokenContentTest, GameValidatorsReportCrossFieldRules) {
   RegisterValidator("Target", [](Component& c, ValidatorReport& report) {
     if (static_cast<Target&>(c).Value < 0) report.Error("Value", "must not be negative");

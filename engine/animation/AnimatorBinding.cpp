@@ -40,6 +40,13 @@ void AnimatorBinding::Bind(SceneObject& root, const AnimatorController& controll
   samplers_.assign(controller.clips.size(), nullptr);
   trackBones_.assign(controller.clips.size(), {});
   receivers_.assign(controller.clips.size(), {});
+  cursorsAt_.assign(controller.clips.size(), 0);
+  std::size_t cursorCount = 0;
+  for (std::size_t c = 0; c < controller.clips.size(); ++c) {
+    cursorsAt_[c] = cursorCount;
+    if (const AnimationClip* clip = controller.clips[c].get()) cursorCount += clip->tracks.size();
+  }
+  cursors_.assign(cursorCount, ClipSampler::Cursors{});
   std::vector<std::string> unknownHandlers;
   for (std::size_t c = 0; c < controller.clips.size(); ++c) {
     const AnimationClip* clip = controller.clips[c].get();
@@ -76,22 +83,24 @@ void AnimatorBinding::Bind(SceneObject& root, const AnimatorController& controll
   }
   // Every clip's tracks are bound first: a bone found by a later clip is written by this one too.
   alone_.assign(controller.clips.size(), {});
-  for (std::size_t c = 0; c < controller.clips.size(); ++c) PlanAlone(static_cast<int>(c));
+  std::vector<int> count, next;  // PlanAlone's, made once for all the clips
+  for (std::size_t c = 0; c < controller.clips.size(); ++c)
+    PlanAlone(static_cast<int>(c), count, next);
 }
 
-void AnimatorBinding::PlanAlone(int clipIndex) {
+void AnimatorBinding::PlanAlone(int clipIndex, std::vector<int>& count, std::vector<int>& next) {
   const ClipSampler* sampler = samplers_[static_cast<std::size_t>(clipIndex)].get();
   if (!sampler) return;
   const auto& tracks = trackBones_[static_cast<std::size_t>(clipIndex)];
   AloneClip& plan = alone_[static_cast<std::size_t>(clipIndex)];
   plan.bones.resize(bones_.size());
   // The tracks bone by bone, each bone's in the clip's order.
-  std::vector<int> count(bones_.size() + 1, 0);
+  count.assign(bones_.size() + 1, 0);
   for (const int b : tracks)
     if (b >= 0) ++count[static_cast<std::size_t>(b) + 1];
   for (std::size_t b = 0; b < bones_.size(); ++b) count[b + 1] += count[b];
   plan.tracks.assign(static_cast<std::size_t>(count.back()), 0);
-  std::vector<int> next(count.begin(), count.end() - 1);
+  next.assign(count.begin(), count.end() - 1);
   for (std::size_t t = 0; t < tracks.size(); ++t)
     if (tracks[t] >= 0)
       plan.tracks[static_cast<std::size_t>(next[static_cast<std::size_t>(tracks[t])]++)] =
@@ -131,6 +140,28 @@ void AnimatorBinding::PlanAlone(int clipIndex) {
     FinishTurn(held);
     ab.rotation = glm::normalize(bones_[b].restRotation * held.rotation);
     ab.position = bones_[b].restPosition + held.offset;
+  }
+
+  std::size_t held = 0, steps = 0;
+  for (const AloneBone& ab : plan.bones) {
+    held += (ab.writes & kHeldTurn) != 0;
+    steps += ((ab.writes & kSum) != 0) + ((ab.writes & kOneTurn) != 0) +
+             ((ab.writes & kHeldOffset) != 0) + ((ab.writes & kOneOffset) != 0);
+  }
+  plan.heldTurns.reserve(held);
+  plan.steps.reserve(steps);
+  for (std::size_t b = 0; b < bones_.size(); ++b) {
+    const AloneBone& ab = plan.bones[b];
+    const Bone& bone = bones_[b];
+    const int index = static_cast<int>(b);
+    if (ab.writes & kSum) plan.steps.push_back({Step::Sum, index, -1, {}, {}});
+    if (ab.writes & kHeldTurn) plan.heldTurns.push_back({index, ab.rotation});
+    if (ab.writes & kOneTurn)
+      plan.steps.push_back({Step::OneTurn, index, ab.turnTrack, bone.restRotation, {}});
+    if (ab.writes & kHeldOffset)
+      plan.steps.push_back({Step::HeldOffset, index, -1, {}, ab.position});
+    if (ab.writes & kOneOffset)
+      plan.steps.push_back({Step::OneOffset, index, ab.offsetTrack, {}, bone.restPosition});
   }
 }
 
@@ -239,36 +270,47 @@ bool AnimatorBinding::PlayAlone(int clipIndex, float clipTime, float weight) con
   const ClipSampler* sampler = samplers_[static_cast<std::size_t>(clipIndex)].get();
   if (!sampler || plan.bones.size() != bones_.size()) return false;
   if (!bonesFound_ || bonesAt_ != world_->structureVersion()) FindBoneTransforms();
-  const Bone* bone = bones_.data();
-  Transform* const* transform = boneTransforms_.data();
-  for (const AloneBone& ab : plan.bones) {
-    const Bone& b = *bone++;
-    Transform* const found = *transform++;
+  Transform* const* transforms = boneTransforms_.data();
+  ClipSampler::Cursors* cursors =
+      cursors_.data() + cursorsAt_[static_cast<std::size_t>(clipIndex)];
+  for (const HeldTurn& held : plan.heldTurns)
+    if (Transform* const t = transforms[held.bone]) t->SetNormalizedLocalRotation(held.rotation);
+  for (const AloneStep& step : plan.steps) {
+    Transform* const found = transforms[step.bone];
     if (!found) continue;
     Transform& t = *found;
-    const std::uint8_t writes = ab.writes;
-    if (writes & kSum) {
-      BonePose bp = kEmptyBonePose;
-      for (int k = ab.firstTrack; k < ab.firstTrack + ab.trackCount; ++k)
-        AddTrack(sampler->Sample(static_cast<std::size_t>(plan.tracks[static_cast<std::size_t>(k)]),
-                                 clipTime),
-                 weight, bp);
-      FinishTurn(bp);
-      if (b.rotates) t.SetLocalRotation(b.restRotation * bp.rotation);
-      if (b.moves) t.SetLocalPosition(b.restPosition + bp.offset);
-      continue;
-    }
-    if (writes & kHeldTurn)
-      t.SetNormalizedLocalRotation(ab.rotation);
-    else if (writes & kOneTurn)
-      t.SetNormalizedLocalRotation(
-          sampler->PosedTurn(static_cast<std::size_t>(ab.turnTrack), clipTime, b.restRotation));
-    if (writes & kHeldOffset) {
-      t.SetLocalPosition(ab.position);
-    } else if (writes & kOneOffset) {
-      Vec3 offset{0, 0, 0};
-      offset += sampler->Sample(static_cast<std::size_t>(ab.offsetTrack), clipTime).sample * weight;
-      t.SetLocalPosition(b.restPosition + offset);
+    switch (step.step) {
+      case Step::OneTurn:
+        t.SetNormalizedLocalRotation(
+            sampler->PosedTurn(static_cast<std::size_t>(step.track), clipTime, step.rotation,
+                               cursors[step.track]));
+        break;
+      case Step::HeldOffset:
+        t.SetLocalPosition(step.position);
+        break;
+      case Step::OneOffset: {
+        // The steps Add and End take: from an empty pose's +0, at the full weight.
+        Vec3 offset{0, 0, 0};
+        const auto track = static_cast<std::size_t>(step.track);
+        offset += sampler->Sample(track, clipTime, cursors[step.track]).sample * weight;
+        t.SetLocalPosition(step.position + offset);
+        break;
+      }
+      case Step::Sum: {
+        const Bone& b = bones_[static_cast<std::size_t>(step.bone)];
+        const AloneBone& ab = plan.bones[static_cast<std::size_t>(step.bone)];
+        BonePose bp = kEmptyBonePose;
+        for (int k = ab.firstTrack; k < ab.firstTrack + ab.trackCount; ++k) {
+          const int track = plan.tracks[static_cast<std::size_t>(k)];
+          const ClipSampler::Track& sampled =
+              sampler->Sample(static_cast<std::size_t>(track), clipTime, cursors[track]);
+          AddTrack(sampled, weight, bp);
+        }
+        FinishTurn(bp);
+        if (b.rotates) t.SetLocalRotation(b.restRotation * bp.rotation);
+        if (b.moves) t.SetLocalPosition(b.restPosition + bp.offset);
+        break;
+      }
     }
   }
   return true;

@@ -53,8 +53,8 @@ class AnimatorBinding {
   // Writes the pose to the bones (rotation and position only; scale is never touched).
   void Apply(const Pose& pose) const;
   // Begin, Add(clip, clipTime, weight), End and Apply in one pass, for a clip that plays alone
-  // (no blend, no transition): the same values reach the same bones in the same order, but the
-  // bones the clip holds still get what was worked out at bind, and no pose buffer is filled.
+  // (no blend, no transition): the same values reach the same bones (the turns the clip holds
+  // still first, each being what was worked out at bind), and no pose buffer is filled.
   // False, with nothing written, when the clip is not bound or `weight` is not 1.
   bool PlayAlone(int clip, float clipTime, float weight) const;
 
@@ -115,11 +115,32 @@ class AnimatorBinding {
     Quat rotation{1, 0, 0, 0};             // rest times the held turn, normalised
     Vec3 position{0, 0, 0};                // rest plus the held offset
   };
+  // What a clip playing alone writes: first every held turn (most of a doll's bones, which the
+  // clip keeps still while another clip of the controller moves them), then the other writes in
+  // the order the bones are written: a bone's turn, then its offset, or the sum of all its
+  // tracks. Bones the clip's controller never moves have none. Which bone is written before
+  // which changes no value: a transform keeps what it was given, and its world values are
+  // worked out when asked for.
+  struct HeldTurn {
+    int bone = 0;
+    Quat rotation{1, 0, 0, 0};  // see AloneBone
+  };
+  enum class Step : std::uint8_t { OneTurn, HeldOffset, OneOffset, Sum };
+  struct AloneStep {
+    Step step = Step::OneTurn;
+    int bone = 0;
+    int track = -1;             // a channel's one track
+    Quat rotation{1, 0, 0, 0};  // the rest a track turns from
+    Vec3 position{0, 0, 0};     // the held offset, or the rest a track moves from
+  };
   struct AloneClip {
     std::vector<AloneBone> bones;
     std::vector<int> tracks;  // the clip's track indices, grouped by bone, in the clip's order
+    std::vector<HeldTurn> heldTurns;
+    std::vector<AloneStep> steps;
   };
-  void PlanAlone(int clip);
+  // `count` and `next` are room for its bone-by-bone sort of the tracks.
+  void PlanAlone(int clip, std::vector<int>& count, std::vector<int>& next);
   // The bones' transforms (null for a bone that is gone) as of the world's structure version
   // `bonesAt_`: a bone can only go with a change of the tree's shape, so a clip playing alone
   // asks each bone's Ref only after one.
@@ -129,6 +150,10 @@ class AnimatorBinding {
   mutable std::uint64_t bonesAt_ = 0;
   mutable bool bonesFound_ = false;
   std::vector<AloneClip> alone_;                  // [clip]
+  // This doll's place in each track's keys, for a clip playing alone: every clip's tracks in
+  // turn, clip c's from cursorsAt_[c].
+  mutable std::vector<ClipSampler::Cursors> cursors_;
+  std::vector<std::size_t> cursorsAt_;  // [clip]
   std::vector<std::vector<Receiver>> receivers_;  // [clip][event]
 };
 

@@ -88,14 +88,15 @@ ClipSampler::ClipSampler(std::shared_ptr<const AnimationClip> clip) : clip_(std:
   }
 }
 
-const ClipSampler::Track& ClipSampler::Sample(std::size_t i, float clipTime) const {
+const ClipSampler::Track& ClipSampler::Sample(std::size_t i, float clipTime,
+                                              Cursors& cursors) const {
   const Track& s = tracks_[i];
   if (s.constant || (s.sampled && s.sampledAt == clipTime)) return s;
-  Take(s, i, clipTime);
+  Take(s, i, clipTime, cursors);
   return s;
 }
 
-void ClipSampler::Take(const Track& s, std::size_t i, float clipTime) const {
+void ClipSampler::Take(const Track& s, std::size_t i, float clipTime, Cursors& cursors) const {
   const AnimationTrack& t = clip_->tracks[i];
   s.sampled = true;
   s.sampledAt = clipTime;
@@ -103,22 +104,22 @@ void ClipSampler::Take(const Track& s, std::size_t i, float clipTime) const {
   s.posedMade = false;
   if (s.onlyAxis >= 0) {
     const auto a = static_cast<std::size_t>(s.onlyAxis);
-    const float v = s.onlyCurve->Evaluate(clipTime, s.cursors[a]);
+    const float v = s.onlyCurve->Evaluate(clipTime, cursors[a]);
     s.sample = Vec3{0, 0, 0};
     s.sample[static_cast<int>(a)] = v;
     // What EulerSkippingZeros makes of it: the one turn, the others being the identity.
     if (s.turns) s.sampleRotation = glm::angleAxis(v * kDeg2Rad, kUnitAxes[a]);
     return;
   }
-  s.sample = Vec3{s.zero[0] ? 0.0f : t.x.Evaluate(clipTime, s.cursors[0]),
-                  s.zero[1] ? 0.0f : t.y.Evaluate(clipTime, s.cursors[1]),
-                  s.zero[2] ? 0.0f : t.z.Evaluate(clipTime, s.cursors[2])};
+  s.sample = Vec3{s.zero[0] ? 0.0f : t.x.Evaluate(clipTime, cursors[0]),
+                  s.zero[1] ? 0.0f : t.y.Evaluate(clipTime, cursors[1]),
+                  s.zero[2] ? 0.0f : t.z.Evaluate(clipTime, cursors[2])};
   if (s.turns) s.sampleRotation = EulerSkippingZeros(s.sample, s.zero);
 }
 
-const Quat& ClipSampler::PosedTurn(std::size_t i, float clipTime, const Quat& rest) const {
-  const Track& s = tracks_[i];
-  if (!s.constant && !(s.sampled && s.sampledAt == clipTime)) Take(s, i, clipTime);
+const Quat& ClipSampler::Pose(const Track& s, std::size_t i, float clipTime, const Quat& rest,
+                              Cursors& cursors) const {
+  if (!s.constant && !(s.sampled && s.sampledAt == clipTime)) Take(s, i, clipTime, cursors);
   if (!s.aloneMade) {
     // The track all its bone's turn at full weight, made a rotation as a pose's End makes it.
     s.alone = AloneTurn(s.turn());

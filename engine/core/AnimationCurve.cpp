@@ -29,6 +29,29 @@ void AnimationCurve::AddKey(const Keyframe& k) {
   keys_.insert(it, k);
 }
 
+float AnimationCurve::Search(float t, int& cursor) const {
+  const std::size_t n = keys_.size();
+  if (n == 0) return 0.0f;
+  const Keyframe* k = keys_.data();
+  if (t <= k[0].time) return k[0].value;
+  if (t >= k[n - 1].time) return k[n - 1].value;
+  // The key the binary search would find: the first later than t. Between the ends there is
+  // one, and the key before it is at or before t.
+  std::size_t hi =
+      cursor > 0 && static_cast<std::size_t>(cursor) < n ? static_cast<std::size_t>(cursor) : 1;
+  const auto later = [](float x, const Keyframe& key) { return x < key.time; };
+  if (k[hi - 1].time > t) {
+    hi = static_cast<std::size_t>(std::upper_bound(k, k + hi, t, later) - k);
+  } else {
+    constexpr int kSteps = 3;
+    for (int i = 0; i < kSteps && k[hi].time <= t; ++i) ++hi;
+    if (k[hi].time <= t)
+      hi = static_cast<std::size_t>(std::upper_bound(k + hi, k + n, t, later) - k);
+  }
+  cursor = static_cast<int>(hi);
+  return Interpolate(hi, t);
+}
+
 float AnimationCurve::Evaluate(float t) const {
   if (keys_.empty()) return 0.0f;
   if (t <= keys_.front().time) return keys_.front().value;

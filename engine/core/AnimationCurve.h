@@ -31,34 +31,25 @@ class AnimationCurve {
   [[nodiscard]] int length() const { return static_cast<int>(keys_.size()); }
 
  private:
+  // Evaluate(t, cursor) when t is not strictly between the keys `cursor` names.
+  [[nodiscard]] float Search(float t, int& cursor) const;
   // Hermite between keys hi - 1 and hi, t strictly inside them or on the first.
   [[nodiscard]] float Interpolate(std::size_t hi, float t) const;
 
   std::vector<Keyframe> keys_;
 };
 
-// Inline: a doll's animator samples a few of these every frame.
+// Inline, and only the step between the keys found last: a doll's animator samples a few of these
+// every frame, mostly between the same two keys as the frame before.
 inline float AnimationCurve::Evaluate(float t, int& cursor) const {
-  const std::size_t n = keys_.size();
-  if (n == 0) return 0.0f;
-  const Keyframe* k = keys_.data();
-  if (t <= k[0].time) return k[0].value;
-  if (t >= k[n - 1].time) return k[n - 1].value;
-  // The key the binary search would find: the first later than t. Between the ends there is
-  // one, and the key before it is at or before t.
-  std::size_t hi =
-      cursor > 0 && static_cast<std::size_t>(cursor) < n ? static_cast<std::size_t>(cursor) : 1;
-  const auto later = [](float x, const Keyframe& key) { return x < key.time; };
-  if (k[hi - 1].time > t) {
-    hi = static_cast<std::size_t>(std::upper_bound(k, k + hi, t, later) - k);
-  } else {
-    constexpr int kSteps = 3;
-    for (int i = 0; i < kSteps && k[hi].time <= t; ++i) ++hi;
-    if (k[hi].time <= t)
-      hi = static_cast<std::size_t>(std::upper_bound(k + hi, k + n, t, later) - k);
+  const auto hi = static_cast<std::size_t>(static_cast<unsigned>(cursor));
+  if (hi >= 1 && hi < keys_.size()) {
+    const Keyframe* k = keys_.data();
+    // Strictly inside: on the first key the curve holds its value, on a later one the search
+    // finds the key after it.
+    if (k[hi - 1].time < t && t < k[hi].time) return Interpolate(hi, t);
   }
-  cursor = static_cast<int>(hi);
-  return Interpolate(hi, t);
+  return Search(t, cursor);
 }
 
 inline float AnimationCurve::Interpolate(std::size_t hi, float t) const {

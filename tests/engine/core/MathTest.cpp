@@ -104,6 +104,8 @@ TEST(AnimationCurve, TheKeptKeyGivesTheSameSamplesForwardBackAndAcrossJumps) {
                                    {0.5f, 5, 0, 0}, {0.6f, 1, -2, -2}})},
       {"a stepped key", AnimationCurve({{0, 0, 0, inf}, {0.5f, 1, inf, 0}, {1, 2, 0, 0}})},
       {"two keys at one time", AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {0.5f, 4, 0, 0}, {1, 2, 0, 0}})},
+      // On the first key the curve holds -0 itself; the Hermite sum there would give +0.
+      {"a first key of -0", AnimationCurve({{0, -0.0f, 0, 0}, {0.25f, 1, 0, 0}, {0.6f, -0.0f, 0, 0}})},
   };
   const std::vector<std::pair<const char*, std::vector<float>>> walks = {
       {"forward by frames, looping", [] {
@@ -112,6 +114,7 @@ TEST(AnimationCurve, TheKeptKeyGivesTheSameSamplesForwardBackAndAcrossJumps) {
          return t;
        }()},
       {"jumps both ways and outside the keys", {0.55f, 0.05f, 0.3f, -1.0f, 0.45f, 2.0f, 0.5f, 0.1f, 0.5f, 0.0f, 0.6f}},
+      {"onto the keys from just beside them", {0.05f, 0.0f, 0.2f, 0.25f, 0.26f, 0.25f, 0.45f, 0.5f, 0.4f, 0.1f, 0.01f, 0.0f}},
   };
   for (const auto& [curveName, curve] : curves)
     for (const auto& [walkName, times] : walks) {

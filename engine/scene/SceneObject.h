@@ -100,11 +100,13 @@ T* SceneObject::AddComponent(bool enabled) {
 namespace detail {
 // The component as a T, or null. Nothing derives from a final type, so an exact type match is
 // the whole test: the interface asks for its canvases up every parent chain many times a frame,
-// where a full dynamic_cast was most of the cost.
+// where a full dynamic_cast was most of the cost. The engine and the game are linked into one
+// executable, where each type's name has one address, so the names' addresses settle it; the
+// type_info comparison would compare the names' texts for every component of another type.
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_final_v<std::remove_cv_t<T>>)
-    return typeid(*c) == typeid(std::remove_cv_t<T>) ? static_cast<T*>(c) : nullptr;
+    return typeid(*c).name() == typeid(std::remove_cv_t<T>).name() ? static_cast<T*>(c) : nullptr;
   else
     return dynamic_cast<T*>(c);
 }

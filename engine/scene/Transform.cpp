@@ -1,6 +1,10 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -14,9 +18,77 @@ void Transform::MarkDirty() {
   for (SceneObject* c : owner_.children_) c->transform_.MarkDirty();
 }
 
+namespace {
+
+// translate(I, p) * mat4_cast(q) * scale(I, s), the general way: three full 4x4 products.
+Mat4 GeneralLocalMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
+  return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(Mat4(1.0f), s);
+}
+
+// The same matrix to the bit, signed zeros included, without the products. With every input and
+// rotation entry finite, each entry of the general form is one product (a rotation entry times
+// its column's scale, or the position plus the identity's +0) added to exact zeros; adding zeros
+// to a non-zero value leaves it, and a sum of zeros is -0 only when every one of them is -0. So an
+// entry is that product when it is not zero, and otherwise a zero whose sign follows from the
+// signs of the terms the general form sums for it (worked out below). Anything not finite takes
+// the general way, whose NaNs this does not try to copy; so does a build without SSE2.
+Mat4 LocalMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
+#if defined(__SSE2__)
+  const glm::mat3 r = glm::mat3_cast(q);
+  // The translation column of translate(I, p): -0 turns to +0.
+  const Vec3 t{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+  // One test for all fifteen: a sum of finite values is finite unless it overflows, which only
+  // sends this down the general way.
+  const float sum = t.x + t.y + t.z + s.x + s.y + s.z + r[0][0] + r[0][1] + r[0][2] + r[1][0] +
+                    r[1][1] + r[1][2] + r[2][0] + r[2][1] + r[2][2];
+  if (sum - sum != 0.0f) return GeneralLocalMatrix(p, q, s);
+
+  // Lanes are rows. The rotation's columns carry +0 in the fourth row, as mat4_cast makes them.
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 signBit = _mm_set1_ps(-0.0f);
+  const __m128 c0 = _mm_setr_ps(r[0][0], r[0][1], r[0][2], 0.0f);
+  const __m128 c1 = _mm_setr_ps(r[1][0], r[1][1], r[1][2], 0.0f);
+  const __m128 c2 = _mm_setr_ps(r[2][0], r[2][1], r[2][2], 0.0f);
+  // The fourth lane's 1 makes that row come out as zeros of each scale's sign (below).
+  const __m128 tv = _mm_setr_ps(t.x, t.y, t.z, 1.0f);
+  // Entry (j, k) of translate * rotate sums r[j][k], +0 times column j's other two entries and
+  // t[k] times +0: where r[j][k] is zero it is -0 only if all of column j's entries carry a minus
+  // sign and t[k] is negative (t is never -0).
+  const auto allSigned = [](__m128 c) {
+    return (_mm_movemask_ps(c) & 7) == 7 ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_setzero_ps();
+  };
+  // Entry (j, k) of the whole sums that entry times s[j] and every other entry of row k (the
+  // translation's t[k] included) times a zero of s[j]'s sign. Where that sum is zero it is -0 if
+  // every one of row k's entries has the sign opposite to s[j]'s: all negative for a positive
+  // s[j], all positive (+0 included) for a negative one.
+  const __m128 rowNegative = _mm_and_ps(
+      _mm_and_ps(_mm_cmplt_ps(tv, zero), _mm_or_ps(_mm_cmplt_ps(c0, zero), allSigned(c0))),
+      _mm_and_ps(_mm_or_ps(_mm_cmplt_ps(c1, zero), allSigned(c1)),
+                 _mm_or_ps(_mm_cmplt_ps(c2, zero), allSigned(c2))));
+  const __m128 rowPositive =
+      _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(tv, zero), _mm_cmpge_ps(c0, zero)),
+                 _mm_and_ps(_mm_cmpge_ps(c1, zero), _mm_cmpge_ps(c2, zero)));
+  const auto column = [&](__m128 c, float scale) {
+    const __m128 v = _mm_mul_ps(c, _mm_set1_ps(scale));
+    const __m128 isZero = _mm_and_ps(_mm_cmpeq_ps(v, zero), signBit);
+    const __m128 negativeZero = std::signbit(scale) ? rowPositive : rowNegative;
+    return _mm_or_ps(_mm_andnot_ps(isZero, v), _mm_and_ps(isZero, negativeZero));
+  };
+  Mat4 m;
+  _mm_storeu_ps(&m[0][0], column(c0, s.x));
+  _mm_storeu_ps(&m[1][0], column(c1, s.y));
+  _mm_storeu_ps(&m[2][0], column(c2, s.z));
+  m[3] = Vec4(t, 1.0f);
+  return m;
+#else
+  return GeneralLocalMatrix(p, q, s);
+#endif
+}
+
+}  // namespace
+
 void Transform::Recompute() const {
-  const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
+  const Mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
   if (const Transform* p = parent()) {
     world_ = p->localToWorldMatrix() * local;
     worldRotation_ = glm::normalize(p->rotation() * localRotation_);

@@ -117,10 +117,12 @@ void World::RemoveFromList(ListId id, Component& c) {
   if (s < 0) return;
   lists_[id][static_cast<std::size_t>(s)] = nullptr;
   listDirty_[id] = true;
+  anyListDirty_ = true;
 }
 
 void World::CompactLists() {
-  if (walking_ > 0) return;
+  if (walking_ > 0 || !anyListDirty_) return;
+  anyListDirty_ = false;
   for (int l = 0; l < 4; ++l) {
     if (!listDirty_[l]) continue;
     auto& list = lists_[l];

@@ -166,6 +166,7 @@ class World {
   std::vector<Ref<SceneObject>> spareBuilt_;  // room kept from the last build's list
   std::vector<Component*> lists_[4];
   bool listDirty_[4] = {false, false, false, false};
+  bool anyListDirty_ = false;  // any of listDirty_: most walks remove nothing
   int walking_ = 0;
   std::vector<Ref<Component>> firstFrame_;
   std::vector<Ref<SceneObject>> pendingDestroy_;

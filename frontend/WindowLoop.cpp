@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -268,8 +269,9 @@ int WindowLoop::FinishBenchmark() {
   const double m = frameTimes_.Percentile(50), p = frameTimes_.Percentile(99);
   const double cm = clearTimes_.Percentile(50), cp = clearTimes_.Percentile(99);
   const WorldDrawStats& ws = renderer_.worldDrawer().stats();
+  const char* threads = std::getenv("LP_NUM_THREADS");  // the software rasteriser's, if set
   std::printf(
-      "bench: %d frames at %dx%d (screen %dx%d, world %dx%d), quality %d, renderer %s\n"
+      "bench: %d frames at %dx%d (screen %dx%d, world %dx%d), quality %d, renderer %s%s%s\n"
       "bench: game frame  median %.3f ms (%.0f fps)  p99 %.3f ms\n"
       "bench: clear only  median %.3f ms (%.0f fps)  p99 %.3f ms\n"
       "bench: ratio game/clear  median %.2f  p99 %.2f\n"
@@ -280,7 +282,8 @@ int WindowLoop::FinishBenchmark() {
       "%zu interface quads, %d world draws\n"
       "bench: uploads: %zu meshes, %zu font atlas\n",
       options_.benchFrames, w, h, mapping_.screenW, mapping_.screenH, renderer_.worldWidth(),
-      renderer_.worldHeight(), QualityLevel(), window_.renderer().c_str(), m, m > 0 ? 1000 / m : 0, p, cm,
+      renderer_.worldHeight(), QualityLevel(), window_.renderer().c_str(), threads ? ", LP_NUM_THREADS " : "",
+      threads ? threads : "", m, m > 0 ? 1000 / m : 0, p, cm,
       cm > 0 ? 1000 / cm : 0, cp, cm > 0 ? m / cm : 0, cp > 0 ? p / cp : 0,
       benchCpuMs_ / std::max(1, options_.benchFrames), gameTimes_.Percentile(50), submitTimes_.Percentile(50),
       finishTimes_.Percentile(50), ws.instances, ws.meshGroups,

@@ -51,25 +51,50 @@ bool WorldDrawer::Init(MeshCache& meshes) {
   return lit_.Build("") && litShadowed_.Build(kShadowedDefines) && shadow_.Build("") && batch_.Init();
 }
 
-void WorldDrawer::Simulate(World& world, float dt) { particles_->Step(world, dt); }
+void WorldDrawer::Simulate(World& world, float dt) {
+  ++frame_;
+  particles_->Step(world, dt);
+}
 
-bool WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const Vec3& forward) {
+const WorldDrawer::ShadowPair::Map* WorldDrawer::DrawShadows(const FrameSettings& s, const Camera& cam, int pair,
+                                                             const Vec3& eye, const Vec3& forward) {
+  if (pair >= kShadowPairs) return DrawShadowMap(s, shadowNow_, eye, forward) ? &shadowNow_ : nullptr;
+  // Reading a map waits until the rasteriser has filled it. With the map the camera's pass drew
+  // last frame, this frame's is filled on the rasteriser's threads while this thread sets up the
+  // camera's pass: the shadows are a frame behind their casters (about 2 cm of a running doll's
+  // at 200 frames a second). A first frame drawn, after frames only simulated (a picture), or
+  // another camera, reads the map it draws.
+  ShadowPair& p = shadowPairs_[pair];
+  const ShadowPair::Map& last = p.maps[p.last];
+  const bool follows = last.cast && last.camera == &cam && last.frame + 1 >= frame_ &&
+                       last.target.width() == s.quality.shadowMapSize;
+  ShadowPair::Map& next = p.maps[1 - p.last];
+  const bool drawn = DrawShadowMap(s, next, eye, forward);
+  next.cast = drawn;
+  next.frame = frame_;
+  next.camera = &cam;
+  p.last = 1 - p.last;
+  if (follows) return &last;
+  return drawn ? &next : nullptr;
+}
+
+bool WorldDrawer::DrawShadowMap(const FrameSettings& s, ShadowPair::Map& map, const Vec3& eye, const Vec3& forward) {
   const int size = s.quality.shadowMapSize;
-  if (!shadowMap_.Ensure(RenderTarget::Kind::DepthOnly, size, size)) return false;
+  if (!map.target.Ensure(RenderTarget::Kind::DepthOnly, size, size)) return false;
   // The sun's box follows the point the camera looks at, so the shadows near the runner stay
   // sharp whatever the length of the track.
   const Vec3 focus = eye + forward * 9.0f;
   const float extent = kShadowExtent;
   const Mat4 lightView = glm::lookAtLH(focus - lightDir_ * 30.0f, focus, Vec3(0, 0, 1));
   const Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 0.1f, 70.0f);
-  lightViewProj_ = lightProj * lightView;
+  const Mat4 lightViewProj = lightProj * lightView;
   // A shadow falls where its caster lies in the sun's view, so only the casters' part of the map
   // is cleared and drawn, and the lit shader reads the map only inside it. On a runner's track
   // the casters (dolls, pickups, gates) cover a strip of the map: a software rasteriser then
   // clears, fills and keeps a fraction of its texels.
   Vec2 lo(1e30f), hi(-1e30f);
   const auto cover = [&](const Vec3& centre, float radius) {
-    const Vec2 c = Vec2(lightViewProj_ * Vec4(centre, 1.0f));
+    const Vec2 c = Vec2(lightViewProj * Vec4(centre, 1.0f));
     const float r = radius / extent;  // the orthographic view spans 2 across 2 x extent
     lo = glm::min(lo, c - r);
     hi = glm::max(hi, c + r);
@@ -90,8 +115,9 @@ bool WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   const int y0 = std::max(0, static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * texels)) - 2);
   const int x1 = std::min(size, static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * texels)) + 2);
   const int y1 = std::min(size, static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * texels)) + 2);
-  shadowRect_ = Vec4(lo * 0.5f + 0.5f, hi * 0.5f + 0.5f);
-  shadowMap_.Bind();
+  map.rect = Vec4(lo * 0.5f + 0.5f, hi * 0.5f + 0.5f);
+  map.lightViewProj = lightViewProj;
+  map.target.Bind();
   glEnable(GL_SCISSOR_TEST);
   glScissor(x0, y0, x1 - x0, y1 - y0);
   glDepthMask(GL_TRUE);
@@ -102,7 +128,7 @@ bool WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   shadow_.program.Use();
-  glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
   instances_.DrawShadowCasters();
   DrawSkinned(false, true);
   stats_.drawCalls += static_cast<int>(instances_.groupCount() + skinned_.size());
@@ -112,10 +138,12 @@ bool WorldDrawer::DrawShadowMap(const FrameSettings& s, const Vec3& eye, const V
 }
 
 void WorldDrawer::SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec3& eye,
-                                 const Color& fog, float farClip) const {
+                                 const Color& fog, float farClip, const ShadowPair::Map* shadow) const {
   lit.program.Use();
   glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-  glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  static const Mat4 kNoLight(1.0f);
+  static const Vec4 kNoRect(0.0f);
+  glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, shadow ? &shadow->lightViewProj[0][0] : &kNoLight[0][0]);
   glUniform3f(lit.lightDir, lightDir_.x, lightDir_.y, lightDir_.z);
   glUniform3f(lit.lightColor, 0.70f, 0.68f, 0.62f);
   glUniform3f(lit.sky, 0.44f, 0.47f, 0.54f);
@@ -125,7 +153,7 @@ void WorldDrawer::SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec
   // Far props fade into the sky instead of popping at the far plane.
   glUniform2f(lit.fog, farClip * 0.6f, farClip);
   glUniform1i(lit.shadowMap, 1);
-  glUniform4fv(lit.shadowRect, 1, &shadowRect_[0]);
+  glUniform4fv(lit.shadowRect, 1, shadow ? &shadow->rect[0] : &kNoRect[0]);
 }
 
 int WorldDrawer::LevelSeen(const GpuMesh& mesh, const Vec3& centre, float scale) const {
@@ -191,17 +219,29 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   skinnedStream_.Upload();
   const Vec3 forward = cam.transform().forward();
   eye_ = eye;
-  bool shadows = s.quality.shadows && s.quality.shadowMapSize > 0 && !cam.orthographic &&
-                       (instances_.instanceCount() > 0 || !skinned_.empty());
-  if (shadows) shadows = DrawShadowMap(s, eye, forward);
+  const ShadowPair::Map* shadow = nullptr;
+  if (s.quality.shadows && s.quality.shadowMapSize > 0 && !cam.orthographic &&
+      (instances_.instanceCount() > 0 || !skinned_.empty()))
+    shadow = DrawShadows(s, cam, shadowedCameras_++, eye, forward);
 
   glBindFramebuffer(GL_FRAMEBUFFER, fb);
   glViewport(vx, vy, vw, vh);
   // The scissor stays for the camera's passes: a software rasteriser then sets up and fills
   // only the tiles in sight.
   glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, sy0, vw, sy1 - sy0);
+  const ScissorBox box{vx, sy0, vw, sy1 - sy0};
+  glScissor(box.x, box.y, box.w, box.h);
   glDepthMask(GL_TRUE);
+  // A camera that finds nothing to draw (the interface's camera while no model stands in a
+  // world-space canvas) costs no pass. Its colour clear is done; a depth clear alone is owed to
+  // the next camera that draws over the depth as it is, and paid only then.
+  const bool nothing = instances_.instanceCount() == 0 && skinned_.empty() && batch_.vertexCount() == 0;
+  const bool clearsDepth = cam.clearFlags != CameraClearFlags::Nothing;
+  if (depthOwed_ && !(clearsDepth && box.Contains(owedBox_)) && !(nothing && !clearsDepth)) {
+    ClearOwedDepth();
+    glScissor(box.x, box.y, box.w, box.h);
+  }
+  if (clearsDepth) depthOwed_ = false;
   Color fog = kSky;
   switch (cam.clearFlags) {
     case CameraClearFlags::Skybox:
@@ -213,8 +253,20 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
       glClearColor(fog.r, fog.g, fog.b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Depth:
+      if (nothing) {
+        depthOwed_ = true;
+        owedBox_ = box;
+      } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+      }
+      break;
     case CameraClearFlags::Nothing: break;
+  }
+  if (nothing) {
+    glDisable(GL_SCISSOR_TEST);
+    ++stats_.cameras;
+    return;
   }
 
   Mat4 proj = cam.ProjectionMatrix();
@@ -228,10 +280,10 @@ void WorldDrawer::DrawCamera(const RenderWorld& rw, const Camera& cam, const Fra
   // Each mesh culls its far side if it has one (MeshSides); planes are seen from both sides.
   glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.texture() : 0);
+  glBindTexture(GL_TEXTURE_2D, shadow ? shadow->target.texture() : 0);
   glActiveTexture(GL_TEXTURE0);
-  const Lit& lit = shadows ? litShadowed_ : lit_;
-  SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane);
+  const Lit& lit = shadow ? litShadowed_ : lit_;
+  SetLitUniforms(lit, viewProj, eye, fog, cam.farClipPlane, shadow);
   DrawLists();
   stats_.instances += instances_.instanceCount();
   stats_.meshGroups += instances_.groupCount();
@@ -284,7 +336,7 @@ void WorldDrawer::DrawInterfaceModels(World& world, const FrameSettings& s, int 
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  SetLitUniforms(lit_, viewProj, eye, kSky, 1.0e9f);
+  SetLitUniforms(lit_, viewProj, eye, kSky, 1.0e9f, nullptr);
   DrawLists();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
@@ -293,10 +345,19 @@ void WorldDrawer::DrawInterfaceModels(World& world, const FrameSettings& s, int 
   stats_.skinned += skinned_.size();
 }
 
+void WorldDrawer::ClearOwedDepth() {
+  glScissor(owedBox_.x, owedBox_.y, owedBox_.w, owedBox_.h);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  depthOwed_ = false;
+}
+
 void WorldDrawer::Draw(World& world, const FrameSettings& s, unsigned framebuffer, int x, int y, int w,
                        int h) {
   stats_ = {};
+  depthOwed_ = false;
   interfaceModels_ = 0;
+  shadowedCameras_ = 0;
   const RenderWorld* rw = world.GetSystem<RenderWorld>();
   // The sky behind everything, unless the first camera clears the whole screen itself.
   const Camera* firstCam = nullptr;

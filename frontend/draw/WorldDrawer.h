@@ -100,8 +100,25 @@ class WorldDrawer {
   void AddRenderer(Renderer& r, const FrameSettings& s);
   void DrawCamera(const RenderWorld& rw, const Camera& cam, const FrameSettings& s, unsigned fb,
                   int x, int y, int w, int h, bool first);
-  // False when nothing casts into the sun's box (the camera then draws without shadows).
-  bool DrawShadowMap(const FrameSettings& s, const Vec3& eye, const Vec3& forward);
+  // A camera's shadow maps: the one drawn last frame is read while this frame's is filled.
+  struct ShadowPair {
+    struct Map {
+      RenderTarget target;
+      Mat4 lightViewProj{1.0f};
+      Vec4 rect{0.0f};                // the part of the map drawn: uv of its corners
+      std::uint64_t frame = 0;         // of the world, when it was drawn
+      bool cast = false;               // whether anything cast into it
+      const Camera* camera = nullptr;  // for which it was drawn (compared, never followed)
+    };
+    Map maps[2];
+    int last = 0;  // the map drawn most recently
+  };
+  // Draws this frame's shadow map of `cam` and says which map its pass reads (nullptr: nothing
+  // casts into the sun's box, the camera then draws without shadows).
+  const ShadowPair::Map* DrawShadows(const FrameSettings& s, const Camera& cam, int pair,
+                                     const Vec3& eye, const Vec3& forward);
+  // False when nothing casts into the sun's box.
+  bool DrawShadowMap(const FrameSettings& s, ShadowPair::Map& map, const Vec3& eye, const Vec3& forward);
   // The posed skinned renderers (opaque or transparent; for shadows, the opaque ones) with the
   // program in use.
   void DrawSkinned(bool transparent, bool shadowPass = false) const;
@@ -112,7 +129,7 @@ class WorldDrawer {
   // `scale` into the world.
   [[nodiscard]] int LevelSeen(const GpuMesh& mesh, const Vec3& centre, float scale) const;
   void SetLitUniforms(const Lit& lit, const Mat4& viewProj, const Vec3& eye, const Color& fog,
-                      float farClip) const;
+                      float farClip, const ShadowPair::Map* shadow) const;
 
   MeshCache* meshes_ = nullptr;
   Lit lit_;
@@ -123,10 +140,23 @@ class WorldDrawer {
   SkinnedStream skinnedStream_;
   std::vector<Mat4> boneScratch_;
   WorldBatch batch_;
-  RenderTarget shadowMap_;
+  // The first cameras that cast shadows in a frame keep their maps between frames.
+  static constexpr int kShadowPairs = 2;
+  ShadowPair shadowPairs_[kShadowPairs];
+  ShadowPair::Map shadowNow_;  // for any camera after those, drawn and read in the same frame
+  std::uint64_t frame_ = 0;  // the world's frames, simulated or drawn
+  struct ScissorBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    [[nodiscard]] bool Contains(const ScissorBox& o) const {
+      return o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h;
+    }
+  };
+  // A depth clear of a camera that drew nothing, done only if a later camera draws over it.
+  bool depthOwed_ = false;
+  ScissorBox owedBox_;
+  void ClearOwedDepth();
+  int shadowedCameras_ = 0;  // this frame's, so far
   std::unique_ptr<ParticleSimulator> particles_;
-  Mat4 lightViewProj_{1.0f};
-  Vec4 shadowRect_{0.0f};  // the part of the map drawn this frame: uv of its corners
   Vec3 lightDir_ = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
   Vec3 eye_{0.0f};
   WorldDrawStats stats_;

@@ -2,10 +2,32 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <sched.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 
 namespace dd::frontend {
+namespace {
+
+// A software rasteriser starts a filling thread for every core, and the thread that issues its
+// work then waits for a core while they fill (measured: a frame of a level in play 5-10 %
+// longer on 15 cores). Where there are more than two cores and the player set no count, it is
+// given one fewer. Hardware drivers do not read the setting.
+void LeaveACoreForTheIssuer() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  int cores = 0;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+  if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
+  if (cores > 2) setenv("LP_NUM_THREADS", std::to_string(cores - 1).c_str(), 0);
+}
+
+}  // namespace
 
 GlWindow::~GlWindow() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -32,6 +54,7 @@ bool GlWindow::Open(const WindowSpec& spec) {
     LogError("front end: cannot open a {}x{} window: {}", spec.width, spec.height, SDL_GetError());
     return false;
   }
+  LeaveACoreForTheIssuer();
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     LogError("front end: no OpenGL 3.3 core context: {}", SDL_GetError());

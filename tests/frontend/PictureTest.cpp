@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "FixtureWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/RenderWorld.h"
 #include "frontend/Frontend.h"
 
 namespace dd::frontend::test {
@@ -99,6 +101,51 @@ TEST_P(FixturePicture, ModelInsideTheInterfaceShowsOverItsPanel) {
   EXPECT_FALSE(greenish(cx - 40, cy)) << "the model larger than the canvas makes it";
   EXPECT_FALSE(greenish(cx + 40, cy));
 }
+
+// A camera that sees nothing is skipped, and the depth clear it asked for is still made for a
+// later camera that draws over the depth as it was left: a cyan box behind the red one, seen only
+// by the last camera, shows through it. The middle camera sees an empty layer.
+class SkippedCameraDepth : public ::testing::TestWithParam<CameraClearFlags> {};
+
+TEST_P(SkippedCameraDepth, LaterCameraDrawsOverTheClearedDepth) {
+  FixtureWorld fx;
+  constexpr int kEmptyLayer = 9, kBehindLayer = 8;
+  const Camera* main = RenderWorld::Of(fx.world).mainCamera();
+  ASSERT_NE(main, nullptr);
+  const_cast<Camera*>(main)->cullingMask = ~(1 << kBehindLayer);
+  const auto addCamera = [&](const char* name, CameraClearFlags clear, int layer) {
+    SceneObject* o = fx.world.CreateObject(name);
+    o->transform().SetLocalPosition({0, 4, -8});
+    o->transform().LookAt({0, 0.5f, 0});
+    auto* c = o->AddComponent<Camera>();
+    c->clearFlags = clear;
+    c->cullingMask = 1 << layer;
+    c->farClipPlane = 100.0f;
+  };
+  addCamera("Empty Camera", CameraClearFlags::Depth, kEmptyLayer);
+  addCamera("Behind Camera", GetParam(), kBehindLayer);
+  SceneObject* behind = fx.world.CreateObject("Behind");
+  behind->layer = kBehindLayer;
+  behind->transform().SetLocalPosition({0, 0.75f, 4});
+  behind->AddComponent<MeshFilter>()->SetSharedMesh(RenderAssets::Global().GetMesh("mesh:box?size=4"));
+  auto material = std::make_shared<Material>();
+  material->color = Color(0.1f, 0.8f, 0.9f, 1);
+  behind->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  fx.world.Frame(1.0f / 60.0f);
+  const std::string path = TempPng("dd_skipped_camera.png");
+  ASSERT_TRUE(RenderOffscreen(fx.world, 540, 960, path, 2));
+  Picture pic;
+  ASSERT_TRUE(pic.Load(path));
+  const auto* p = pic.At(270, 440);  // the red box's front, in the middle of the picture
+  EXPECT_GT(p[2], p[0] + 40) << "the cyan box drawn over the red one";
+  EXPECT_GT(p[1], p[0] + 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(LastCameraClears, SkippedCameraDepth,
+                         ::testing::Values(CameraClearFlags::Nothing, CameraClearFlags::Depth),
+                         [](const auto& info) {
+                           return info.param == CameraClearFlags::Nothing ? std::string("Nothing") : std::string("Depth");
+                         });
 
 }  // namespace
 }  // namespace dd::frontend::test

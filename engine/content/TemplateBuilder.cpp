@@ -115,6 +115,8 @@ SceneObject* TemplateBuilder::BuildNode(const TemplateNode& node, SceneObject* p
   }
   ApplyNodeValues(node, *obj);
   obj->ReserveComponents(obj->components().size() + node.components.size());
+  // The child list made at its size, not grown a child at a time (a doll's bones are dozens).
+  if (!node.children.empty()) obj->ReserveChildren(obj->children().size() + node.children.size());
   for (const auto& decl : node.components) AddComponent(decl, *obj, fs);
   for (const TemplateNode& child : node.children) BuildNode(child, obj, fs);
   if (node.overrides) fs.overrides.push_back({obj, &node});

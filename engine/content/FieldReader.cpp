@@ -1,6 +1,7 @@
 #include "engine/content/FieldReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -182,7 +184,11 @@ class FieldIndex {
 
   [[nodiscard]] bool learnt() const { return learnt_; }
   [[nodiscard]] bool usable() const { return usable_; }
+  // Which learnt state the index is in: a new number, never used before in the process, each time
+  // it is learnt or given up, so what was placed against one state is never taken for another.
+  [[nodiscard]] std::uint64_t stamp() const { return stamp_; }
   [[nodiscard]] std::size_t size() const { return names_.size(); }
+  [[nodiscard]] const char* const* names() const { return names_.data(); }
   // Whether the field list still declares `name` at `place`. A literal's address is the same on
   // every call of a field list, so the text is compared only when the addresses differ.
   [[nodiscard]] bool Declares(std::uint32_t place, const char* name) const {
@@ -190,6 +196,7 @@ class FieldIndex {
   }
   void Learn(std::vector<const char*> names) {
     learnt_ = true;
+    stamp_ = NextStamp();
     names_ = std::move(names);
     std::size_t capacity = 8;
     while (capacity < names_.size() * 2) capacity *= 2;
@@ -209,6 +216,7 @@ class FieldIndex {
   void Disable() {
     learnt_ = true;
     usable_ = false;
+    stamp_ = NextStamp();
     table_.clear();
   }
   [[nodiscard]] std::uint32_t Find(std::string_view key) const {
@@ -233,7 +241,12 @@ class FieldIndex {
     std::uint64_t h = (n | at(0) << 8 | at(n / 2) << 16 | at(n - 1) << 24) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(h ^ (h >> 31));
   }
+  static std::uint64_t NextStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+  }
   bool learnt_ = false, usable_ = false;
+  std::uint64_t stamp_ = 0;
   std::vector<const char*> names_;
   std::vector<Slot> table_;
   std::size_t mask_ = 0;
@@ -298,6 +311,58 @@ struct KeyAt {
   const Json* value;
 };
 
+// What the first passes of ReadKeys found while one component entry was read: for the entry and
+// then for each record inside it, in the order they were read, which keys name fields at which
+// places and how many keys were skipped. A first pass depends only on the object, the keys
+// skipped and the index, so its answer holds for the same object against the index in the same
+// state (on the thread whose index it is); the reads and reports that follow are the same either
+// way. A read that meets anything else takes the full pass from there on.
+class KeyPlan final : public KeptPlan::Plan {
+ public:
+  struct Pass {
+    const Json* object;
+    const FieldIndex* index;  // null: no usable index then, so the pass is always made in full
+    std::uint64_t stamp;
+    std::size_t skipped;
+    std::uint32_t first, count;  // its keys in `keys_`
+  };
+
+  explicit KeyPlan(const std::type_info& type) : type_(&type) {}
+  [[nodiscard]] const std::type_info& type() const { return *type_; }
+
+  // The `i`-th pass when it was kept for `object` and still holds against `index`; null otherwise.
+  [[nodiscard]] const Pass* Take(std::size_t i, const Json& object, const FieldIndex& index) const {
+    if (i >= passes_.size()) return nullptr;
+    const Pass& p = passes_[i];
+    if (p.object != &object) return nullptr;
+    if (p.index && (p.index != &index || p.stamp != index.stamp() || !index.usable())) return nullptr;
+    return &p;
+  }
+  [[nodiscard]] const KeyAt* keys(const Pass& p) const { return keys_.data() + p.first; }
+  void Add(const Json& object, const FieldIndex* index, const KeyAt* placed, std::size_t count, std::size_t skipped) {
+    passes_.push_back(Pass{&object, index, index ? index->stamp() : 0, skipped, static_cast<std::uint32_t>(keys_.size()),
+                           static_cast<std::uint32_t>(count)});
+    keys_.insert(keys_.end(), placed, placed + count);
+  }
+
+ private:
+  const std::type_info* type_;
+  std::vector<Pass> passes_;
+  std::vector<KeyAt> keys_;
+};
+
+}  // namespace
+
+// A component entry's plan while the entry is read: followed pass by pass, or being made.
+class KeyPlanCursor {
+ public:
+  const KeyPlan* following = nullptr;
+  std::size_t next = 0;
+  KeyPlan* making = nullptr;
+};
+
+namespace {
+
 // Reads each declared field its key names, in the list's order. Content sets a few of a type's
 // many fields, so once every key (`wanted` of them) has found its field the rest of the list is
 // passed over. With a usable index the keys were placed beforehand (`placed`, in list order) and
@@ -306,7 +371,7 @@ struct KeyAt {
 class KeyMatcher final : public FieldVisitor {
  public:
   KeyMatcher(FieldReader& reader, const Json& object, std::string& path, std::size_t wanted, FieldIndex& index,
-             const KeyAt* placed, std::size_t placedCount)
+             bool indexed, const KeyAt* placed, std::size_t placedCount)
       : reader_(reader),
         keys_(object.get_ref<const Json::object_t&>()),
         path_(path),
@@ -314,8 +379,13 @@ class KeyMatcher final : public FieldVisitor {
         index_(index),
         placed_(placed),
         placedCount_(std::min(placedCount, wanted)),
-        byName_(!placed) {
+        byName_(!indexed) {
     if (!index_.learnt()) learning_.emplace();
+    if (!byName_) {
+      learnt_ = index_.names();
+      learntCount_ = static_cast<std::uint32_t>(index_.size());
+    }
+    nextPlace_ = placedCount_ > 0 ? placed_[0].place : FieldIndex::kNone;
   }
   ~KeyMatcher() override {
     if (learning_) index_.Learn(std::move(*learning_));
@@ -326,18 +396,33 @@ class KeyMatcher final : public FieldVisitor {
 
   void Visit(const char* name, const FieldRef& field) override {
     const std::uint32_t place = place_++;
+    // The list that was learnt, told by the names' addresses: most fields a type declares are
+    // passed over, so this is the path nearly every field takes.
+    if (place < learntCount_ && learnt_[place] == name) {
+      if (place == nextPlace_) ReadPlaced(name, field);
+      return;
+    }
+    VisitSlowly(place, name, field);
+  }
+  std::size_t matched = 0;
+
+ private:
+  void VisitSlowly(std::uint32_t place, const char* name, const FieldRef& field) {
     if (learning_) learning_->push_back(name);
     if (!byName_ && !index_.Declares(place, name)) {
       // Not the list that was learnt: what is left is matched by name, as for an unknown type.
       index_.Disable();
       byName_ = true;
+      learntCount_ = 0;
     }
     if (byName_) return MatchByName(name, field);
-    if (next_ < placedCount_ && placed_[next_].place == place) Read(name, field, *placed_[next_++].value);
+    if (place == nextPlace_) ReadPlaced(name, field);
   }
-  std::size_t matched = 0;
-
- private:
+  void ReadPlaced(const char* name, const FieldRef& field) {
+    const Json& value = *placed_[next_++].value;
+    nextPlace_ = next_ < placedCount_ ? placed_[next_].place : FieldIndex::kNone;
+    Read(name, field, value);
+  }
   void MatchByName(const char* name, const FieldRef& field) {
     if (matched >= wanted_) return;
     const std::string_view n(name);
@@ -360,44 +445,62 @@ class KeyMatcher final : public FieldVisitor {
   std::size_t placedCount_;
   bool byName_;
   std::optional<std::vector<const char*>> learning_;
+  const char* const* learnt_ = nullptr;  // the learnt list's names while it is followed
+  std::uint32_t learntCount_ = 0;
   std::uint32_t place_ = 0;
+  std::uint32_t nextPlace_;  // where the next placed key's field is (kNone: no key left)
   std::size_t next_ = 0;
 };
 
 // Reads the keys of `object` into the fields `visit` declares; see FieldReader::ReadFields.
 void ReadKeys(FieldReader& reader, FieldIndex& index, void* target, void (*visit)(void*, FieldVisitor&),
-              const Json& object, std::string& fieldPath, std::initializer_list<std::string_view> skip) {
+              const Json& object, std::string& fieldPath, std::initializer_list<std::string_view> skip,
+              KeyPlanCursor* plans) {
   if (!object.is_object()) {
     reader.Report(IssueKind::WrongKind, fieldPath, fmt::format("expected an object of fields, got {}", JsonKindName(object)));
     return;
   }
-  // One pass over the keys: those in `skip` (callers name each once, and an object's keys are
-  // distinct), and with a usable index those that name fields, in the list's order. A key in
-  // `skip` that is also a field's name is read into the field, as matching by name does.
   constexpr std::size_t kInPlace = 16;
   KeyAt inPlace[kInPlace];
   std::vector<KeyAt> many;
-  KeyAt* placed = nullptr;
+  const KeyAt* placed = nullptr;
   std::size_t placedCount = 0;
-  const bool indexed = index.usable();
-  if (indexed) {
-    if (object.size() > kInPlace) many.resize(object.size());
-    placed = object.size() > kInPlace ? many.data() : inPlace;
-  }
   std::size_t skipped = 0;
-  for (const auto& [key, value] : object.get_ref<const Json::object_t&>()) {
-    for (std::string_view s : skip) skipped += key == s ? 1 : 0;
-    if (!indexed) continue;
-    const std::uint32_t place = index.Find(key);
-    if (place == FieldIndex::kNone) continue;
-    std::size_t at = placedCount++;
-    for (; at > 0 && placed[at - 1].place > place; --at) placed[at] = placed[at - 1];
-    placed[at] = KeyAt{place, &value};
+  const bool indexed = index.usable();
+  const KeyPlan::Pass* kept = nullptr;
+  if (plans && plans->following) {
+    kept = plans->following->Take(plans->next++, object, index);
+    if (!kept) plans->following = nullptr;
+  }
+  if (kept && kept->index) {
+    placed = plans->following->keys(*kept);
+    placedCount = kept->count;
+    skipped = kept->skipped;
+  } else {
+    // One pass over the keys: those in `skip` (callers name each once, and an object's keys are
+    // distinct), and with a usable index those that name fields, in the list's order. A key in
+    // `skip` that is also a field's name is read into the field, as matching by name does.
+    KeyAt* sorted = nullptr;
+    if (indexed) {
+      if (object.size() > kInPlace) many.resize(object.size());
+      sorted = object.size() > kInPlace ? many.data() : inPlace;
+    }
+    for (const auto& [key, value] : object.get_ref<const Json::object_t&>()) {
+      for (std::string_view s : skip) skipped += key == s ? 1 : 0;
+      if (!indexed) continue;
+      const std::uint32_t place = index.Find(key);
+      if (place == FieldIndex::kNone) continue;
+      std::size_t at = placedCount++;
+      for (; at > 0 && sorted[at - 1].place > place; --at) sorted[at] = sorted[at - 1];
+      sorted[at] = KeyAt{place, &value};
+    }
+    placed = sorted;
+    if (plans && plans->making) plans->making->Add(object, indexed ? &index : nullptr, sorted, placedCount, skipped);
   }
   const std::size_t wanted = object.size() - std::min(skipped, object.size());
   std::size_t matched = 0;
   {
-    KeyMatcher matcher(reader, object, fieldPath, wanted, index, placed, placedCount);
+    KeyMatcher matcher(reader, object, fieldPath, wanted, index, indexed, placed, placedCount);
     visit(target, matcher);
     matched = matcher.matched;
   }
@@ -422,20 +525,52 @@ void FieldReader::Report(IssueKind kind, const std::string& field, std::string m
 
 void FieldReader::ReadFields(void* target, void (*visit)(void*, FieldVisitor&), const Json& object,
                              std::string& fieldPath, std::initializer_list<std::string_view> skip) {
-  ReadKeys(*this, IndexFor(visit), target, visit, object, fieldPath, skip);
+  ReadKeys(*this, IndexFor(visit), target, visit, object, fieldPath, skip, plans_);
 }
+
+namespace {
+
+void VisitComponent(void* c, FieldVisitor& v) { static_cast<Component*>(c)->Fields(v); }
+
+}  // namespace
 
 void FieldReader::ReadComponentFields(Component& c, const Json& object, std::string& fieldPath,
                                       std::initializer_list<std::string_view> skip) {
-  ReadKeys(
-      *this, IndexFor(&typeid(c)), &c, [](void* t, FieldVisitor& v) { static_cast<Component*>(t)->Fields(v); }, object, fieldPath,
-      skip);
+  ReadKeys(*this, IndexFor(&typeid(c)), &c, VisitComponent, object, fieldPath, skip, nullptr);
 }
 
 void FieldReader::ReadComponent(Component& c, const Json& entry) {
   componentPath_.reserve(96);
   componentPath_.assign(c.TypeName());
   ReadComponentFields(c, entry, componentPath_, {"type", "enabled", "//"});
+}
+
+void FieldReader::ReadComponent(Component& c, const Json& entry, const KeptPlan& plan) {
+  componentPath_.reserve(96);
+  componentPath_.assign(c.TypeName());
+  const std::type_info& type = typeid(c);
+  FieldIndex& index = IndexFor(&type);
+  // The first read against a learnt list makes the plan; a plan made for another type, or one
+  // that no longer holds, stays unused, and those reads take the full passes.
+  KeyPlanCursor cursor;
+  std::unique_ptr<KeyPlan> made;
+  const auto* kept = static_cast<const KeyPlan*>(plan.get());
+  if (kept && &kept->type() == &type) {
+    cursor.following = kept;
+  } else if (!kept && index.usable()) {
+    made = std::make_unique<KeyPlan>(type);
+    cursor.making = made.get();
+  }
+  {
+    // The cursor lives on this frame: the reader lets go of it however the read ends.
+    struct Restore {
+      KeyPlanCursor*& at;
+      KeyPlanCursor* outer;
+      ~Restore() { at = outer; }
+    } restore{plans_, std::exchange(plans_, &cursor)};
+    ReadKeys(*this, index, &c, VisitComponent, entry, componentPath_, {"type", "enabled", "//"}, &cursor);
+  }
+  if (made) plan.Keep(std::move(made));
 }
 
 std::string FieldReader::PathAt::Text() const {

@@ -16,11 +16,13 @@
 #include "engine/content/ContentDiagnostics.h"
 #include "engine/content/Json.h"
 #include "engine/content/RefScope.h"
+#include "engine/content/Template.h"
 #include "engine/scene/Reflect.h"
 
 namespace dd {
 
 class Component;
+class KeyPlanCursor;
 class ResourceLibrary;
 
 struct ReadContext {
@@ -54,6 +56,9 @@ class FieldReader {
 
   // A component's entry in a template: {"type": "Gate", "enabled": false, ...fields}.
   void ReadComponent(Component& c, const Json& entry);
+  // The same for an entry that is read on every build of its template: where its keys fall among
+  // the type's fields is kept in `plan` by the first build and taken from there by the later ones.
+  void ReadComponent(Component& c, const Json& entry, const KeptPlan& plan);
 
   // The object whose fields are read next, for reports: one reader serves a whole template pass.
   void SetObject(const SceneObject* object) { ctx_.object = object; }
@@ -82,6 +87,8 @@ class FieldReader {
 
   ReadContext ctx_;
   std::string componentPath_;  // ReadComponent's field path, whose room is kept between components
+  // While a component entry is read with its kept plan: the plan, followed or being made.
+  KeyPlanCursor* plans_ = nullptr;
 };
 
 }  // namespace dd

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/content/ContentDiagnostics.h"
@@ -19,6 +20,33 @@ class Template;
 class ResourceLibrary;
 using TemplateHandle = std::shared_ptr<const Template>;
 
+// What a reader learnt from one build of an entry and keeps for the next ones (the field
+// reader's key plan). Kept once and never replaced while the template lives, so a build may use
+// it without a lock; a copied entry starts with none.
+class KeptPlan {
+ public:
+  struct Plan {
+    virtual ~Plan() = default;
+  };
+  KeptPlan() = default;
+  KeptPlan(const KeptPlan&) noexcept {}
+  KeptPlan(KeptPlan&& other) noexcept : plan_(std::exchange(other.plan_, nullptr)) {}
+  KeptPlan& operator=(const KeptPlan&) = delete;
+  KeptPlan& operator=(KeptPlan&&) = delete;
+  ~KeptPlan() { delete plan_; }
+
+  [[nodiscard]] const Plan* get() const { return std::atomic_ref<const Plan*>(plan_).load(std::memory_order_acquire); }
+  // Takes `plan` unless another build kept one first; the loser's plan is dropped.
+  void Keep(std::unique_ptr<const Plan> plan) const {
+    const Plan* expected = nullptr;
+    if (std::atomic_ref<const Plan*>(plan_).compare_exchange_strong(expected, plan.get(), std::memory_order_acq_rel))
+      plan.release();
+  }
+
+ private:
+  mutable const Plan* plan_ = nullptr;
+};
+
 struct TemplateNode {
   enum Has : std::uint16_t {
     kName = 1, kTag = 2, kLayer = 4, kActive = 8, kPosition = 16, kRotation = 32, kScale = 64
@@ -30,6 +58,8 @@ struct TemplateNode {
     // The registered type (a TypeRegistry::TypeInfo), kept by the first build that finds it: a
     // registered type stays where it is. Read and written through std::atomic_ref.
     mutable const void* typeInfo = nullptr;
+    // Where the entry's keys fall among the type's fields, kept by the field reader.
+    KeptPlan keys;
   };
 
   std::uint16_t has = 0;  // which of the values below the file gives (an instance overrides only those)

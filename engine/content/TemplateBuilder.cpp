@@ -93,7 +93,7 @@ SceneObject* TemplateBuilder::BuildFile(const Template& t, SceneObject* parent, 
   FieldReader reader(ctx);
   for (const PendingFields& p : fs.fields) {
     reader.SetObject(&p.component->gameObject());
-    reader.ReadComponent(*p.component, *p.entry);
+    reader.ReadComponent(*p.component, *p.decl->entry, p.decl->keys);
   }
   for (const PendingOverrides& o : fs.overrides) ApplyOverrides(o, fs);
 
@@ -149,7 +149,7 @@ void TemplateBuilder::AddComponent(const TemplateNode::ComponentDecl& decl, Scen
   }
   Component* c = info->add(obj);
   if (!decl.enabled) c->SetEnabled(false);
-  fs.fields.push_back({c, decl.entry});
+  fs.fields.push_back({c, &decl});
   if (fs.report && ComponentValidators::Any()) built_.push_back({c, fs.t});
 }
 

@@ -41,7 +41,7 @@ class TemplateBuilder {
  private:
   struct PendingFields {
     Component* component;
-    const Json* entry;
+    const TemplateNode::ComponentDecl* decl;
   };
   struct PendingOverrides {
     SceneObject* root;

@@ -33,18 +33,22 @@ void Invoke(std::function<void()>& fn) {
   }
 }
 
+// These and the looping step are forced inline: the pass runs them for every looping tween every
+// frame, where a call costs about what they compute.
 // The time tolerance for a loop of `duration`.
-float ToleranceFor(float duration) { return std::min(kTimeEpsilon, duration * 1e-3f); }
+[[gnu::always_inline]] inline float ToleranceFor(float duration) {
+  return std::min(kTimeEpsilon, duration * 1e-3f);
+}
 
 // The loop a position falls in; a loop end reached within the tolerance counts as reached.
-int LoopOf(float position, float duration) {
+[[gnu::always_inline]] inline int LoopOf(float position, float duration) {
   return static_cast<int>(
       std::floor((std::max(position, 0.0f) + ToleranceFor(duration)) / duration));
 }
 
 // Time into loop `k`. Frame times do not add up to loop ends exactly; a loop end passed by
 // less than the tolerance counts as met exactly, so a yoyo turns exactly on its end value.
-float TimeInLoop(float position, int k, float duration) {
+[[gnu::always_inline]] inline float TimeInLoop(float position, int k, float duration) {
   const float local = position - static_cast<float>(k) * duration;
   return local < ToleranceFor(duration) ? 0.0f : std::min(local, duration);
 }
@@ -55,7 +59,7 @@ struct LoopPoint {
   int loop;
   float progress;
 };
-LoopPoint LoopPointOf(float position, float duration) {
+[[gnu::always_inline]] inline LoopPoint LoopPointOf(float position, float duration) {
   const int k = LoopOf(position, duration);
   return {k, TimeInLoop(position, k, duration) / duration};
 }
@@ -296,7 +300,7 @@ void TweenSystem::OnTweens() {
   Compact();
 }
 
-bool TweenSystem::StepLooping(Record& r, float position) {
+[[gnu::always_inline]] inline bool TweenSystem::StepLooping(Record& r, float position) {
   // StepTween's arithmetic for a started tween with several loops or endless ones, no callbacks
   // and not in a sequence; its end and a loop of no length take the general step.
   const float d = r.duration;

@@ -2,6 +2,7 @@
 // What each kind of tween reads when it starts and writes at every step (internal to the tween
 // system). A value at eased progress e is from x (1 - e) + to x e, exact at both ends, plus k
 // times the change for the k-th loop of an incremental tween.
+#include "engine/scene/Transform.h"
 #include "engine/tween/TweenRecord.h"
 
 namespace dd::tween_detail {
@@ -23,6 +24,16 @@ inline void ApplyValue(TweenRecord& r, float e, int k, ColdOf&& cold) {
       if (k != 0) x += static_cast<float>(k) * (r.to[i] - r.from[i]);
       v[i] = x;
     }
+    return;
+  }
+  if (r.kind == TweenKind::PositionAxis) {
+    // An object bobbing along one world axis: the commonest transform tween, so kept inline.
+    Transform& t = *static_cast<Transform*>(r.target);
+    Vec3 p = t.positionWithoutMatrix();
+    float x = Mix(r.from[0], r.to[0], e);
+    if (k != 0) x += static_cast<float>(k) * (r.to[0] - r.from[0]);
+    p[r.aux] = x;
+    t.SetPosition(p);
     return;
   }
   ApplyOther(r, e, k, cold());

@@ -222,7 +222,10 @@ void BotPilot::MainScene() {
   PlayerManager& player = *gm->Player;
   Level& level = *gm->Levels->CurrentLevel;
   if (!planner_.scanned()) planner_.Scan(level, player);
-  judge_.Read(level, player);
+  // The look is read where it is judged: few frames ask, and nothing before that in the frame
+  // changes it.
+  lookLevel_ = &level;
+  lookPlayer_ = &player;
   notes_.ramps = planner_.rampsTaken();
   if (const ComparisonManager* c = ui._ComparsionUI.get()) {
     if (Shown(c->gameObject())) notes_.judged = true;
@@ -308,6 +311,7 @@ void BotPilot::Steer(PlayerManager& player) {
     return;
   }
   if (m->TempStop || !m->CanMoveHorizontal) return;  // halted or carried: the finger rests
+  ReadLook();
   if (!planner_.Plan(judge_)) return;
 
   const float x = player.transform().position().x;
@@ -324,6 +328,8 @@ void BotPilot::Steer(PlayerManager& player) {
   Drag(perStep * t.deltaTime / step);
 }
 
+void BotPilot::ReadLook() { judge_.Read(*lookLevel_, *lookPlayer_); }
+
 void BotPilot::Offer(UIManager& ui) {
   Enter(Stage::Offer);
   notes_.offerSeen = true;
@@ -332,6 +338,7 @@ void BotPilot::Offer(UIManager& ui) {
   DollFixOffer& offer = *ui.DollFixOfferPanel;
   if (!offerDecided_) {
     offerDecided_ = true;
+    ReadLook();
     if (offer.PopupTitleText) notes_.offerTitle = offer.PopupTitleText->text;
     notes_.faults = judge_.Faults();
     notes_.scoreBeforeFix = judge_.ScoreNow();

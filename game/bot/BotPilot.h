@@ -31,6 +31,7 @@ namespace dd::game {
 
 class DoneBtn;
 class IdleMovement;
+class Level;
 class PlayerManager;
 class UIManager;
 class UnlockObject;
@@ -92,6 +93,8 @@ class BotPilot final : public WorldSystem {
   void Offer(UIManager& ui);
   void Customisation();
   void Multiplier(UIManager& ui);
+  // Brings the judge up to the look of this frame's level and player.
+  void ReadLook();
 
   // ---- the idle scene ----
   void IdleScene();
@@ -125,6 +128,9 @@ class BotPilot final : public WorldSystem {
   Ref<IdleMovement> walker_;
 
   LookJudge judge_;
+  // This frame's level and player, for the judge.
+  const Level* lookLevel_ = nullptr;
+  PlayerManager* lookPlayer_ = nullptr;
   TrackPlanner planner_;
   LevelNotes notes_;
 

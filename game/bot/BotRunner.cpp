@@ -1,12 +1,14 @@
 #include "game/bot/BotRunner.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 
 #include "engine/scene/Reflect.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/World.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/GameApp.h"
 #include "game/bot/BotPilot.h"
 #include "game/core/GameData.h"
@@ -72,9 +74,16 @@ bool BotRunner::PlayLevel(LevelOutcome& out) {
   // The level runs in this load of the main scene; claiming, declining or a retry ends it.
   const int load = w.scenes().loadCount();
   long coins = GameData::Coins();
+  // The stored cash changes only with a write to the settings: it is read again after one.
+  const KeyValueStore* store = &GameData::Store();
+  std::uint64_t seen = store->ChangeCount();
   while (w.scenes().loadCount() == load) {
     if (w.time().time > limit || w.quitRequested()) return hung("the level did not end");
     Step();
+    const KeyValueStore& settings = GameData::Store();
+    if (&settings == store && settings.ChangeCount() == seen) continue;
+    store = &settings;
+    seen = settings.ChangeCount();
     const long now = GameData::Coins();
     if (now > coins) out.cashEarned += now - coins;
     coins = now;

@@ -81,8 +81,16 @@ bool LookJudge::Read(const Level& level, PlayerManager& player) {
     if (smellyFor_ != level.LevelPlayerType || smellyKey_.empty()) {
       smellyFor_ = level.LevelPlayerType;
       smellyKey_ = PlayerManager::SmellyKey(level.LevelPlayerType);
+      smellStore_ = nullptr;  // the answer kept was for the other key
     }
-    smelly_ = GameData::Store().HasKey(smellyKey_);
+    // The stored settings change only with a write: the answer stands until the next one.
+    const KeyValueStore& store = GameData::Store();
+    if (&store != smellStore_ || store.ChangeCount() != smellChanges_) {
+      smellStore_ = &store;
+      smellChanges_ = store.ChangeCount();
+      smellStored_ = store.HasKey(smellyKey_);
+    }
+    smelly_ = smellStored_;
   }
 
   cartPresent_ = false;

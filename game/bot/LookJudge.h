@@ -8,6 +8,7 @@
 // look: a wrong dress before the right one is as bad as a wrong dress after it, and a regulator
 // gate is worth something only while the part it mends is deformed.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Color.h"
@@ -15,6 +16,10 @@
 #include "game/appearance/ItemInfo.h"
 #include "game/appearance/WearableCategory.h"
 #include "game/core/PlayerType.h"
+
+namespace dd {
+class KeyValueStore;
+}  // namespace dd
 
 namespace dd::game {
 
@@ -101,6 +106,11 @@ class LookJudge {
   // The stored smell key of the level's character, made once per character type.
   std::string smellyKey_;
   PlayerType smellyFor_ = PlayerType::Girl;
+  // The store's answer for that key, and the store and write count it was read at (no store:
+  // not read yet).
+  const KeyValueStore* smellStore_ = nullptr;
+  std::uint64_t smellChanges_ = 0;
+  bool smellStored_ = false;
   // Item levels: the numbers wanted and the cart's three slots.
   std::array<int, 3> cart_{};
   bool cartPresent_ = false;

@@ -409,24 +409,32 @@ void TrackPlanner::Mark(const Reach& r, float worth, int teleportRow, int telepo
   }
   if (to < 0) return;
   const int first = RowOf(r.z0 - radius_ - kAvoidMargin), last = RowOf(r.z1 + radius_ + kAvoidMargin);
+  std::uint64_t lanes = 0;
+  for (int lane = from; lane <= to; ++lane)
+    if (cost[static_cast<std::size_t>(lane)] != 0.0f) lanes |= std::uint64_t{1} << lane;
   for (int row = first; row <= last; ++row) {
     rowMarks_[static_cast<std::size_t>(row)] |= kWorthMarked;
+    rowLanes_[static_cast<std::size_t>(row)] |= lanes;
     float* cells = bad_.data() + Cell(row, 0);
     for (int lane = from; lane <= to; ++lane)
       if (cost[static_cast<std::size_t>(lane)] != 0.0f) cells[lane] += cost[static_cast<std::size_t>(lane)];
   }
-  for (int lane = from; lane <= to; ++lane)
-    if (cost[static_cast<std::size_t>(lane)] != 0.0f) MarkRows(lane, first, last);
+  for (std::uint64_t on = lanes; on != 0; on &= on - 1) MarkLaneRows(std::countr_zero(on), first, last);
   markedRows_ = std::max(markedRows_, last + 1);
 }
 
 void TrackPlanner::MarkRows(int lane, int first, int last) {
   for (int row = first; row <= last; ++row) rowLanes_[static_cast<std::size_t>(row)] |= std::uint64_t{1} << lane;
+  MarkLaneRows(lane, first, last);
+}
+
+void TrackPlanner::MarkLaneRows(int lane, int first, int last) {
   auto& rows = laneRows_[static_cast<std::size_t>(lane)];
   for (int row = first; row <= last;) {
     const int word = row / 64, bit = row % 64, bits = std::min(64 - bit, last - row + 1);
     const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << bits) - 1) << bit;
     rows[static_cast<std::size_t>(word)] |= mask;
+    markedRowBits_[static_cast<std::size_t>(word)] |= mask;
     row += bits;
   }
 }
@@ -446,6 +454,7 @@ void TrackPlanner::ClearMarks() {
   markedRows_ = 0;
   for (auto& rows : laneRows_) rows.fill(0);
   rowLanes_.fill(0);
+  markedRowBits_.fill(0);
 }
 
 bool TrackPlanner::Plan(LookJudge& judge) {
@@ -611,9 +620,9 @@ float TrackPlanner::WorthDown(int row, int lane, int landRow) const {
 // A dive carries the runner from a cell of `row` to the pool's lane at its landing row, on the
 // lanes of the straight line between, rounded toward the cell's lane: k rows on, lane
 // + (pool - lane) * k / span in integer division. All the cells of a row diving into one pool
-// are summed at once, a row of the way at a time: a marked cell on the way is found in the row's
-// lanes, and the cells whose line crosses it from its lane (each line crosses a row once), so
-// each cell's sum adds what it meets in the order of the rows and nothing else.
+// are summed at once, a row of the way at a time, so each cell's sum adds what it meets in the
+// order of the rows and nothing else; a row with nothing marked between the outermost lines is
+// passed over.
 void TrackPlanner::SumDives(int row, std::array<float, kLanes>& sums) const {
   std::uint64_t done = 0;
   for (int lane = 0; lane < kLanes; ++lane) {
@@ -629,29 +638,48 @@ void TrackPlanner::SumDives(int row, std::array<float, kLanes>& sums) const {
     done |= cells;
     const int span = landRow - row;
     const int first = lane, last = 63 - std::countl_zero(cells);
-    // The lanes the lines can cross.
-    const int low = std::min(first, pool), high = std::max(last, pool);
-    const std::uint64_t reach = (~std::uint64_t{0} >> (63 - high)) & (~std::uint64_t{0} << low);
-    for (int k = 1; k < span; ++k) {
-      const int r = row + k, rest = span - k;
+    // Each cell: its lane, how far that is from the pool's, and the way toward it.
+    std::array<int, kLanes> source, away, toward;
+    int count = 0;
+    for (std::uint64_t on = cells; on != 0; on &= on - 1, ++count) {
+      const int s = std::countr_zero(on);
+      source[static_cast<std::size_t>(count)] = s;
+      away[static_cast<std::size_t>(count)] = std::abs(pool - s);
+      toward[static_cast<std::size_t>(count)] = s < pool ? 1 : -1;
+    }
+    // Division by the span as a multiplication and a shift: away * k is below kLanes * span, so
+    // with the reciprocal rounded up the quotient is exact while kLanes * span * span < 2^32.
+    static_assert(std::uint64_t{kLanes} * kHorizonRows * kHorizonRows < (std::uint64_t{1} << 32));
+    const std::uint64_t reciprocal = ((std::uint64_t{1} << 32) + static_cast<std::uint64_t>(span) - 1) /
+                                     static_cast<std::uint64_t>(span);
+    // The lanes any line can cross.
+    const int lowest = std::min(first, pool), highest = std::max(last, pool);
+    const std::uint64_t reach = (~std::uint64_t{0} >> (63 - highest)) & (~std::uint64_t{0} << lowest);
+    // Only the rows on the way with any lane marked.
+    for (int r = row + 1; r < landRow; ++r) {
+      const auto word = static_cast<std::size_t>(r / 64);
+      const std::uint64_t ahead = markedRowBits_[word] & (~std::uint64_t{0} << (r % 64));
+      if (ahead == 0) {
+        r = static_cast<int>(word) * 64 + 63;
+        continue;
+      }
+      r = static_cast<int>(word) * 64 + std::countr_zero(ahead);
+      if (r >= landRow) break;
+      const int k = r - row;
+      const std::uint64_t lanes = rowLanes_[static_cast<std::size_t>(r)];
+      if ((lanes & reach) == 0) continue;
+      // The lanes the lines cross here: a line's lane does not fall as its cell's lane rises, so
+      // they lie between the lines of the outermost cells.
+      const int low = first + (pool - first) * k / span, high = last + (pool - last) * k / span;
+      const std::uint64_t band = (~std::uint64_t{0} >> (63 - high)) & (~std::uint64_t{0} << low);
+      if ((lanes & band) == 0) continue;
       const float* worth = worth_.data() + Cell(r, 0);
-      for (std::uint64_t on = rowLanes_[static_cast<std::size_t>(r)] & reach; on != 0; on &= on - 1) {
-        const int l = std::countr_zero(on);
-        // The line from `lane` is `steps` lanes short of the pool's lane here, with
-        // steps = ceil(|pool - lane| * rest / span): the cells `steps` lanes from the pool are
-        // those at a distance from it in ((steps - 1) * span / rest, steps * span / rest].
-        int from = pool, to = pool;
-        if (l != pool) {
-          const int steps = std::abs(l - pool);
-          const int nearest = (steps - 1) * span / rest + 1, furthest = steps * span / rest;
-          if (nearest > furthest) continue;
-          from = l < pool ? pool - furthest : pool + nearest;
-          to = l < pool ? pool - nearest : pool + furthest;
-        }
-        from = std::max(from, first);
-        to = std::min(to, last);
-        for (int source = from; source <= to; ++source)
-          if ((cells >> source) & 1u) sums[static_cast<std::size_t>(source)] += worth[l];
+      const std::uint64_t step = reciprocal * static_cast<std::uint64_t>(k);
+      for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const int moved = static_cast<int>((static_cast<std::uint64_t>(away[at]) * step) >> 32);
+        const int l = source[at] + toward[at] * moved;
+        if ((lanes >> l) & 1u) sums[static_cast<std::size_t>(source[at])] += worth[l];
       }
     }
   }

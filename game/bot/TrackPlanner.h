@@ -113,6 +113,8 @@ class TrackPlanner {
   void SumDives(int row, std::array<float, kLanes>& sums) const;
   // Notes that rows `first` to `last` of `lane` may hold worth.
   void MarkRows(int lane, int first, int last);
+  // The same in the lane's bits only (the caller marks the rows' lane bits).
+  void MarkLaneRows(int lane, int first, int last);
   // Follows the last plan from `at`, which lies within it.
   void Follow(const Vec3& at);
   // The cell the best path goes to from (row, lane), or false at the last row.
@@ -153,6 +155,7 @@ class TrackPlanner {
   static constexpr int kRowWords = (kHorizonRows + 63) / 64;
   std::array<std::array<std::uint64_t, kRowWords + 1>, kLanes> laneRows_{};  // a word to spare
   std::array<std::uint64_t, kHorizonRows> rowLanes_{};  // the same by row, a bit a lane
+  std::array<std::uint64_t, kRowWords + 1> markedRowBits_{};  // a bit a row: any lane marked
   std::array<float, kLanes> laneX_{};
   bool allowWide_ = true;
   bool wide_ = false;  // the pass takes eight lanes at once

@@ -203,6 +203,35 @@ TEST_F(BotRunnerTest, TheJudgePricesEveryAuthoredLevelsPickupsAndGatesTheWayTheJ
   }
 }
 
+// The judge keeps the stored smell it read until the settings are written again: a smell stored
+// or washed off between two reads counts at the next one.
+TEST_F(BotRunnerTest, TheJudgeSeesTheStoredSmellComeAndGoBetweenReads) {
+  Boot();
+  for (int i = 0; i < 60 * 30 && !(GameManager::Instance && GameManager::Instance->Levels &&
+                                   GameManager::Instance->Levels->CurrentLevel && GameManager::Instance->Player);
+       ++i)
+    app->Frame(1.0f / 60.0f);
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->Levels && GameManager::Instance->Levels->CurrentLevel);
+  const Level& level = *GameManager::Instance->Levels->CurrentLevel;
+  PlayerManager& player = *GameManager::Instance->Player;
+  ASSERT_FALSE(player.IsDirty);
+  const std::string key = PlayerManager::SmellyKey(level.LevelPlayerType);
+  LookJudge judge;
+  const auto smelly = [&] {
+    EXPECT_TRUE(judge.Read(level, player));
+    return judge.WashValue() > 0.0f;
+  };
+  ASSERT_FALSE(smelly());
+  EXPECT_FALSE(smelly()) << "an unchanged store still answers the same";
+  app->store().SetInt(key, 1);
+  EXPECT_TRUE(smelly()) << "a smell stored after the last read";
+  EXPECT_TRUE(judge.troubled());
+  app->store().SetInt("SomethingElse", 2);
+  EXPECT_TRUE(smelly());
+  app->store().DeleteKey(key);
+  EXPECT_FALSE(smelly()) << "a smell washed off after the last read";
+}
+
 }  // namespace
 }  // namespace dd::game
 

@@ -14,10 +14,8 @@
 
 namespace dd::frontend::test {
 
-namespace {
-
-SceneObject* MeshObject(World& w, const char* name, const char* mesh, Color c, Vec3 pos) {
-  SceneObject* o = w.CreateObject(name);
+SceneObject* MeshObject(World& w, const char* name, const char* mesh, Color c, Vec3 pos, SceneObject* parent) {
+  SceneObject* o = w.CreateObject(name, parent);
   o->transform().SetLocalPosition(pos);
   o->AddComponent<MeshFilter>()->SetSharedMesh(RenderAssets::Global().GetMesh(mesh));
   auto* r = o->AddComponent<MeshRenderer>();
@@ -26,6 +24,8 @@ SceneObject* MeshObject(World& w, const char* name, const char* mesh, Color c, V
   r->SetSharedMaterial(m);
   return o;
 }
+
+namespace {
 
 RectTransform* Element(World& w, const char* name, SceneObject* parent, Vec2 size, Vec2 pos) {
   SceneObject* o = w.CreateObject(name, parent);

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "Picture.h"
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
 #include "engine/scene/World.h"
 
 namespace dd::frontend::test {
@@ -14,6 +16,9 @@ namespace dd::frontend::test {
 inline constexpr float kPanelRgb[3] = {0.10f, 0.30f, 0.85f};
 inline constexpr float kBarRgb[3] = {1.0f, 0.85f, 0.0f};
 inline constexpr float kDialRgb[3] = {0.9f, 0.1f, 0.8f};
+
+// An object showing `mesh` (a render-asset text) in one colour, at `pos` under `parent`.
+SceneObject* MeshObject(World& w, const char* name, const char* mesh, Color c, Vec3 pos, SceneObject* parent = nullptr);
 
 struct FixtureWorld {
   explicit FixtureWorld(int screenW = 0, int screenH = 0);

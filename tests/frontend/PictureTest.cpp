@@ -7,9 +7,6 @@
 
 #include "FixtureWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderWorld.h"
 #include "frontend/Frontend.h"
 
@@ -76,12 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, FixturePicture, ::testing::Values(Screen{0, 0}
 // not draw it.
 TEST_P(FixturePicture, ModelInsideTheInterfaceShowsOverItsPanel) {
   FixtureWorld fx(GetParam().w, GetParam().h);
-  SceneObject* model = fx.world.CreateObject("Doll", fx.panel);
+  SceneObject* model = MeshObject(fx.world, "Doll", "mesh:box?size=1", Color(0.1f, 0.9f, 0.2f, 1), Vec3(0), fx.panel);
   model->transform().SetLocalScale(Vec3(120.0f));  // canvas units per metre
-  model->AddComponent<MeshFilter>()->SetSharedMesh(RenderAssets::Global().GetMesh("mesh:box?size=1"));
-  auto material = std::make_shared<Material>();
-  material->color = Color(0.1f, 0.9f, 0.2f, 1);
-  model->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
   fx.world.Frame(1.0f / 60.0f);
   const std::string path = TempPng("dd_interface_model.png");
   ASSERT_TRUE(RenderOffscreen(fx.world, 540, 960, path, 2));
@@ -124,13 +117,7 @@ TEST_P(SkippedCameraDepth, LaterCameraDrawsOverTheClearedDepth) {
   };
   addCamera("Empty Camera", CameraClearFlags::Depth, kEmptyLayer);
   addCamera("Behind Camera", GetParam(), kBehindLayer);
-  SceneObject* behind = fx.world.CreateObject("Behind");
-  behind->layer = kBehindLayer;
-  behind->transform().SetLocalPosition({0, 0.75f, 4});
-  behind->AddComponent<MeshFilter>()->SetSharedMesh(RenderAssets::Global().GetMesh("mesh:box?size=4"));
-  auto material = std::make_shared<Material>();
-  material->color = Color(0.1f, 0.8f, 0.9f, 1);
-  behind->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  MeshObject(fx.world, "Behind", "mesh:box?size=4", Color(0.1f, 0.8f, 0.9f, 1), {0, 0.75f, 4})->layer = kBehindLayer;
   fx.world.Frame(1.0f / 60.0f);
   const std::string path = TempPng("dd_skipped_camera.png");
   ASSERT_TRUE(RenderOffscreen(fx.world, 540, 960, path, 2));

@@ -66,7 +66,7 @@ const WorldDrawer::ShadowPair::Map* WorldDrawer::DrawShadows(const FrameSettings
   // another camera, reads the map it draws.
   ShadowPair& p = shadowPairs_[pair];
   const ShadowPair::Map& last = p.maps[p.last];
-  const bool follows = last.cast && last.camera == &cam && last.frame + 1 >= frame_ &&
+  const bool follows = last.cast && last.camera.get() == &cam && last.frame + 1 >= frame_ &&
                        last.target.width() == s.quality.shadowMapSize;
   ShadowPair::Map& next = p.maps[1 - p.last];
   const bool drawn = DrawShadowMap(s, next, eye, forward);

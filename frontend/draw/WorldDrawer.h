@@ -9,6 +9,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Ref.h"
 #include "frontend/FrameRenderer.h"
 #include "frontend/draw/InstanceList.h"
 #include "frontend/draw/SkinnedStream.h"
@@ -108,7 +109,7 @@ class WorldDrawer {
       Vec4 rect{0.0f};                // the part of the map drawn: uv of its corners
       std::uint64_t frame = 0;         // of the world, when it was drawn
       bool cast = false;               // whether anything cast into it
-      const Camera* camera = nullptr;  // for which it was drawn (compared, never followed)
+      Ref<const Camera> camera;        // for which it was drawn (not another made where it was)
     };
     Map maps[2];
     int last = 0;  // the map drawn most recently

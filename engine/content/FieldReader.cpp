@@ -539,12 +539,6 @@ void FieldReader::ReadComponentFields(Component& c, const Json& object, std::str
   ReadKeys(*this, IndexFor(&typeid(c)), &c, VisitComponent, object, fieldPath, skip, nullptr);
 }
 
-void FieldReader::ReadComponent(Component& c, const Json& entry) {
-  componentPath_.reserve(96);
-  componentPath_.assign(c.TypeName());
-  ReadComponentFields(c, entry, componentPath_, {"type", "enabled", "//"});
-}
-
 void FieldReader::ReadComponent(Component& c, const Json& entry, const KeptPlan& plan) {
   componentPath_.reserve(96);
   componentPath_.assign(c.TypeName());

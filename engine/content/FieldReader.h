@@ -54,10 +54,9 @@ class FieldReader {
   void ReadComponentFields(Component& c, const Json& object, std::string& fieldPath,
                            std::initializer_list<std::string_view> skip = {});
 
-  // A component's entry in a template: {"type": "Gate", "enabled": false, ...fields}.
-  void ReadComponent(Component& c, const Json& entry);
-  // The same for an entry that is read on every build of its template: where its keys fall among
-  // the type's fields is kept in `plan` by the first build and taken from there by the later ones.
+  // A component's entry in a template: {"type": "Gate", "enabled": false, ...fields}. It is read
+  // on every build of its template: where its keys fall among the type's fields is kept in
+  // `plan` by the first build and taken from there by the later ones.
   void ReadComponent(Component& c, const Json& entry, const KeptPlan& plan);
 
   // The object whose fields are read next, for reports: one reader serves a whole template pass.
